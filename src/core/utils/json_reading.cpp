@@ -1,0 +1,215 @@
+#include "core/utils/json_reading.h"
+
+#include "core/utils/errors.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
+
+namespace vantor {
+namespace json {
+
+const Json* find(const Json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const Json* findFirst(const Json& object, std::initializer_list<std::string_view> keys) {
+    for (auto key : keys) {
+        const Json* value = find(object, key);
+        if (isPresent(value)) {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+bool isPresent(const Json* value) {
+    return value != nullptr && !value->is_null();
+}
+
+QString textForm(const Json* value, const QString& fallback) {
+    if (!isPresent(value)) {
+        return fallback;
+    }
+    if (value->is_string()) {
+        return qs(value->get_ref<const std::string&>());
+    }
+    return qs(value->dump());
+}
+
+QString textForm(const Json& object, std::string_view key, const QString& fallback) {
+    return textForm(find(object, key), fallback);
+}
+
+qint64 parseLenientInt(const QString& text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!wholeNumber.match(trimmed).hasMatch()) {
+        return 0;
+    }
+    bool ok = false;
+    const qint64 parsed = trimmed.toLongLong(&ok);
+    return ok ? parsed : 0;
+}
+
+qint64 lenientInt(const Json* value) {
+    if (!isPresent(value)) {
+        return 0;
+    }
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned()) {
+            const auto u = value->get<std::uint64_t>();
+            return u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())
+                       ? std::numeric_limits<qint64>::max()
+                       : static_cast<qint64>(u);
+        }
+        return value->get<std::int64_t>();
+    }
+    if (value->is_number_float()) {
+        const double d = std::trunc(value->get<double>());
+        if (!std::isfinite(d)) {
+            return 0;
+        }
+        if (d >= 9.2e18) {
+            return std::numeric_limits<qint64>::max();
+        }
+        if (d <= -9.2e18) {
+            return std::numeric_limits<qint64>::min();
+        }
+        return static_cast<qint64>(d);
+    }
+    return parseLenientInt(textForm(value));
+}
+
+qint64 lenientInt(const Json& object, std::string_view key) {
+    return lenientInt(find(object, key));
+}
+
+LanguageTextMap languageTextMap(const Json* value) {
+    LanguageTextMap map;
+    if (value == nullptr || !value->is_object()) {
+        return map;
+    }
+    for (auto it = value->begin(); it != value->end(); ++it) {
+        const Json& entry = it.value();
+        map.insert(qs(it.key()), entry.is_null() ? QStringLiteral("null") : textForm(&entry));
+    }
+    return map;
+}
+
+bool isTrue(const Json* value) {
+    return value != nullptr && value->is_boolean() && value->get<bool>();
+}
+
+bool isNotFalse(const Json* value) {
+    return !(value != nullptr && value->is_boolean() && !value->get<bool>());
+}
+
+std::vector<const Json*> objectElements(const Json* value) {
+    std::vector<const Json*> out;
+    if (value == nullptr || !value->is_array()) {
+        return out;
+    }
+    out.reserve(value->size());
+    for (const Json& element : *value) {
+        if (element.is_object()) {
+            out.push_back(&element);
+        }
+    }
+    return out;
+}
+
+QStringList textList(const Json* value) {
+    QStringList out;
+    if (value == nullptr || !value->is_array()) {
+        return out;
+    }
+    out.reserve(static_cast<qsizetype>(value->size()));
+    for (const Json& element : *value) {
+        out.append(element.is_null() ? QStringLiteral("null") : textForm(&element));
+    }
+    return out;
+}
+
+Json parse(const QByteArray& utf8) {
+    try {
+        return Json::parse(utf8.constBegin(), utf8.constEnd());
+    } catch (const Json::exception& e) {
+        throw FormatError(QStringLiteral("Invalid JSON: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+Json parse(const QString& text) {
+    return parse(text.toUtf8());
+}
+
+Json parseObject(const QByteArray& utf8, const QString& what) {
+    Json root = parse(utf8);
+    if (!root.is_object()) {
+        throw FormatError(what + QStringLiteral(": the top-level JSON value is not an object"));
+    }
+    return root;
+}
+
+}  // namespace json
+
+QString formatIsoDateTime(const QDateTime& dateTime) {
+    if (!dateTime.isValid()) {
+        return QString();
+    }
+    if (dateTime.timeSpec() == Qt::LocalTime) {
+        return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
+    return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QDateTime parseIsoDateTime(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*)"
+        R"((Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch()) {
+        return QDateTime();
+    }
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    int millis = 0;
+    if (!m.captured(7).isEmpty()) {
+        const QString fraction = (m.captured(7) + QStringLiteral("000")).left(3);
+        millis = fraction.toInt();
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millis);
+    if (!date.isValid() || !time.isValid()) {
+        return QDateTime();
+    }
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) {
+        return QDateTime(date, time, Qt::LocalTime);
+    }
+    QDateTime utc(date, time, Qt::UTC);
+    if (zone.compare(QStringLiteral("Z"), Qt::CaseInsensitive) != 0) {
+        const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+        const QString digits = zone.mid(1).remove(QLatin1Char(':'));
+        const int offsetHours = digits.left(2).toInt();
+        const int offsetMinutes = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
+        utc = utc.addSecs(-sign * (offsetHours * 3600 + offsetMinutes * 60));
+    }
+    return utc;
+}
+
+QDateTime parseIsoDateTimeOrEpoch(const QString& text) {
+    const QDateTime parsed = parseIsoDateTime(text);
+    return parsed.isValid() ? parsed : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+}
+
+}  // namespace vantor

@@ -37,15 +37,17 @@ const QStringList kLanguages = {QStringLiteral("zh"), QStringLiteral("en"), QStr
 
 // The display id and module that media resolution derives from a paper id.
 QString displayIdOf(const QString& paperId) {
-    static const QRegularExpression pattern(QStringLiteral("test[0-9]+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("test[0-9]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(paperId.trimmed());
     return match.hasMatch() ? match.captured(0).toLower() : QString();
 }
 
 QString moduleOf(const QString& paperId) {
     const QString id = paperId.trimmed().toLower();
-    return (id.contains(QStringLiteral("rdg-")) || id.contains(QStringLiteral("reading"))) ? QStringLiteral("reading")
-                                                                                          : QStringLiteral("listening");
+    return (id.contains(QStringLiteral("rdg-")) || id.contains(QStringLiteral("reading")))
+               ? QStringLiteral("reading")
+               : QStringLiteral("listening");
 }
 
 // The resolver compares file names in this normalised form.
@@ -68,7 +70,8 @@ QString quoted(const QString& text) {
 }
 
 int structuredSections(const QString& markdown) {
-    static const QRegularExpression section(QStringLiteral("^##\\s+\\S"), QRegularExpression::MultilineOption);
+    static const QRegularExpression section(QStringLiteral("^##\\s+\\S"),
+                                            QRegularExpression::MultilineOption);
     int count = 0;
     for (auto it = section.globalMatch(markdown); it.hasNext(); it.next()) {
         ++count;
@@ -142,8 +145,8 @@ private:
         }
         std::set<QString> displayIds;
         for (const CatalogueEntry& entry : entries) {
-            const QString name = QStringLiteral("entry %1").arg(entry.displayId.isEmpty() ? QStringLiteral("?")
-                                                                                          : entry.displayId);
+            const QString name = QStringLiteral("entry %1")
+                                     .arg(entry.displayId.isEmpty() ? QStringLiteral("?") : entry.displayId);
             if (entry.displayId.isEmpty()) {
                 problem(catalogue, name, QStringLiteral("no \"display_id\""));
                 continue;
@@ -155,16 +158,18 @@ private:
                 continue;
             }
             if (displayIdOf(entry.paperId) != entry.displayId) {
-                problem(catalogue, name,
-                        QStringLiteral("paper id \"%1\" does not contain the display id %2 (as test followed by "
-                                       "digits), so media would be looked up under \"%3\"")
-                            .arg(entry.paperId, entry.displayId, displayIdOf(entry.paperId)));
+                problem(
+                    catalogue, name,
+                    QStringLiteral("paper id \"%1\" does not contain the display id %2 (as test followed by "
+                                   "digits), so media would be looked up under \"%3\"")
+                        .arg(entry.paperId, entry.displayId, displayIdOf(entry.paperId)));
             }
             if (moduleOf(entry.paperId) != module) {
-                problem(catalogue, name,
-                        QStringLiteral("paper id \"%1\" sends media lookups to the %2 module (reading paper ids "
-                                       "contain \"rdg-\", listening ones must not)")
-                            .arg(entry.paperId, moduleOf(entry.paperId)));
+                problem(
+                    catalogue, name,
+                    QStringLiteral("paper id \"%1\" sends media lookups to the %2 module (reading paper ids "
+                                   "contain \"rdg-\", listening ones must not)")
+                        .arg(entry.paperId, moduleOf(entry.paperId)));
             }
             const QString paperPath = QDir(m_root).filePath(entry.assetPath);
             if (!QFileInfo(paperPath).isFile()) {
@@ -192,13 +197,15 @@ private:
         ++m_report.papers;
         if (paper.id != entry.paperId) {
             problem(file, {},
-                    QStringLiteral("the paper id \"%1\" differs from the catalogue's \"%2\"").arg(paper.id,
-                                                                                                  entry.paperId));
+                    QStringLiteral("the paper id \"%1\" differs from the catalogue's \"%2\"")
+                        .arg(paper.id, entry.paperId));
         }
         if (paper.category.toLower() != module) {
-            problem(file, {}, QStringLiteral("the paper's category is \"%1\", not \"%2\"").arg(paper.category, module));
+            problem(file, {},
+                    QStringLiteral("the paper's category is \"%1\", not \"%2\"").arg(paper.category, module));
         }
-        const Json& header = json::find(*root, "paper") != nullptr ? *json::find(*root, "paper") : Json::object();
+        const Json& header =
+            json::find(*root, "paper") != nullptr ? *json::find(*root, "paper") : Json::object();
         if (json::lenientInt(json::find(header, "duration_minutes")) < 1) {
             problem(file, {},
                     QStringLiteral("no \"duration_minutes\"; the program would allow %1 minutes")
@@ -220,14 +227,17 @@ private:
         std::map<int, QString> numbers;
         for (qsizetype i = 0; i < paper.questions.size(); ++i) {
             const ListeningQuestion& question = paper.questions[i];
-            const QString label = QStringLiteral("question %1 (%2)")
-                                      .arg(question.number)
-                                      .arg(question.uuid.isEmpty() ? QStringLiteral("no uuid") : question.uuid);
+            const QString label =
+                QStringLiteral("question %1 (%2)")
+                    .arg(question.number)
+                    .arg(question.uuid.isEmpty() ? QStringLiteral("no uuid") : question.uuid);
             ++m_report.questions;
             if (question.number < 1) {
                 problem(file, label, QStringLiteral("no question number (\"number\" must be 1 or more)"));
             } else if (!numbers.emplace(question.number, question.uuid).second) {
-                problem(file, label, QStringLiteral("question number %1 is used twice in this paper").arg(question.number));
+                problem(
+                    file, label,
+                    QStringLiteral("question number %1 is used twice in this paper").arg(question.number));
             }
             checkQuestion(module, file, label, paper, question, *elements[std::size_t(i)]);
         }
@@ -267,29 +277,37 @@ private:
             }
         }
         if (!reasons.isEmpty()) {
-            problem(file, {},
-                    QStringLiteral("the \"scoring\" object is invalid, so the default profile would be used: ") +
-                        reasons.join(QStringLiteral("; ")));
+            problem(
+                file, {},
+                QStringLiteral("the \"scoring\" object is invalid, so the default profile would be used: ") +
+                    reasons.join(QStringLiteral("; ")));
             return;
         }
         // Every score from 0 to the maximum must fall into exactly one CLB band.
         QList<ListeningClbBand> sorted = profile.clbBands();
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const ListeningClbBand& a, const ListeningClbBand& b) { return a.minScore < b.minScore; });
+        std::sort(sorted.begin(), sorted.end(), [](const ListeningClbBand& a, const ListeningClbBand& b) {
+            return a.minScore < b.minScore;
+        });
         int next = 0;
         for (const ListeningClbBand& band : sorted) {
             if (band.minScore > next) {
                 problem(file, {},
-                        QStringLiteral("no CLB band covers the scores %1 to %2").arg(next).arg(band.minScore - 1));
+                        QStringLiteral("no CLB band covers the scores %1 to %2")
+                            .arg(next)
+                            .arg(band.minScore - 1));
             } else if (band.minScore < next) {
                 problem(file, {},
-                        QStringLiteral("CLB band \"%1\" overlaps the band below it at %2").arg(band.clb).arg(band.minScore));
+                        QStringLiteral("CLB band \"%1\" overlaps the band below it at %2")
+                            .arg(band.clb)
+                            .arg(band.minScore));
             }
             next = std::max(next, band.maxScore + 1);
         }
         if (next <= profile.maxScore()) {
             problem(file, {},
-                    QStringLiteral("no CLB band covers the scores %1 to %2 (the maximum)").arg(next).arg(profile.maxScore()));
+                    QStringLiteral("no CLB band covers the scores %1 to %2 (the maximum)")
+                        .arg(next)
+                        .arg(profile.maxScore()));
         }
         std::map<int, int> bandsPerQuestion;
         for (const ListeningScoreBand& band : profile.scoreBands()) {
@@ -301,13 +319,13 @@ private:
         }
     }
 
-    void checkQuestion(const QString& module, const QString& file, const QString& label, const ListeningPaper& paper,
-                       const ListeningQuestion& q, const Json& element) {
+    void checkQuestion(const QString& module, const QString& file, const QString& label,
+                       const ListeningPaper& paper, const ListeningQuestion& q, const Json& element) {
         // Identity and place in the paper.
         if (q.uuid.trimmed().isEmpty()) {
             problem(file, label, QStringLiteral("no \"uuid\""));
-        } else if (auto [it, inserted] = m_uuids.emplace(q.uuid, file + QStringLiteral(" question ") +
-                                                                      QString::number(q.number));
+        } else if (auto [it, inserted] = m_uuids.emplace(
+                       q.uuid, file + QStringLiteral(" question ") + QString::number(q.number));
                    !inserted) {
             problem(file, label, QStringLiteral("uuid %1 is also used by %2").arg(q.uuid, it->second));
         }
@@ -325,7 +343,8 @@ private:
         }
         if (q.paperId != paper.id) {
             problem(file, label,
-                    QStringLiteral("its \"paper_id\" \"%1\" differs from the paper's id \"%2\"").arg(q.paperId, paper.id));
+                    QStringLiteral("its \"paper_id\" \"%1\" differs from the paper's id \"%2\"")
+                        .arg(q.paperId, paper.id));
         }
         if (q.content.trimmed().isEmpty()) {
             problem(file, label, QStringLiteral("no French stem"));
@@ -343,13 +362,15 @@ private:
         const auto correct = std::count_if(q.options.begin(), q.options.end(),
                                            [](const QuestionOption& o) { return o.isCorrect; });
         if (correct != 1) {
-            problem(file, label,
-                    QStringLiteral("%1 options are marked correct; exactly one must have \"is_correct\": true")
-                        .arg(correct));
+            problem(
+                file, label,
+                QStringLiteral("%1 options are marked correct; exactly one must have \"is_correct\": true")
+                    .arg(correct));
         }
         std::set<QString> keys;
         for (const QuestionOption& option : q.options) {
-            const QString name = QStringLiteral("option %1").arg(option.key.isEmpty() ? QStringLiteral("?") : option.key);
+            const QString name =
+                QStringLiteral("option %1").arg(option.key.isEmpty() ? QStringLiteral("?") : option.key);
             if (option.key.trimmed().isEmpty()) {
                 problem(file, label, QStringLiteral("an option has no \"key\""));
             } else if (!keys.insert(option.key.trimmed().toUpper()).second) {
@@ -368,8 +389,8 @@ private:
     }
 
     // A stored translation and what the program would show of it.
-    void checkTranslated(const QString& file, const QString& label, const QString& stored, const QString& shown,
-                         const QString& language, const QString& what) {
+    void checkTranslated(const QString& file, const QString& label, const QString& stored,
+                         const QString& shown, const QString& language, const QString& what) {
         if (stored.trimmed().isEmpty()) {
             problem(file, label, QStringLiteral("%1: no %2 translation").arg(what, language));
         } else if (shown.isEmpty()) {
@@ -380,31 +401,36 @@ private:
         }
     }
 
-    void checkPlainText(const QString& file, const QString& label, const QString& value, const QString& language,
-                        const QString& what) {
+    void checkPlainText(const QString& file, const QString& label, const QString& value,
+                        const QString& language, const QString& what) {
         const QString shown = LocalizedContentGuard::looksWrongLanguage(value, language) ? QString() : value;
         checkTranslated(file, label, value, shown, language, what);
     }
 
-    void checkTexts(const QString& module, const QString& file, const QString& label, const ListeningQuestion& q) {
+    void checkTexts(const QString& module, const QString& file, const QString& label,
+                    const ListeningQuestion& q) {
         const QString lineName = module == QLatin1String("reading") ? QStringLiteral("passage line")
-                                                                     : QStringLiteral("transcript line");
+                                                                    : QStringLiteral("transcript line");
         if (q.transcript.isEmpty()) {
             problem(file, label, QStringLiteral("no %1s").arg(lineName));
         }
         for (const QString& language : kLanguages) {
             for (qsizetype i = 0; i < q.transcript.size(); ++i) {
                 const TranscriptLine& line = q.transcript[i];
-                checkTranslated(file, label, line.translations.value(language), line.translationForExact(language),
-                                language, QStringLiteral("%1 %2").arg(lineName).arg(i + 1));
+                checkTranslated(file, label, line.translations.value(language),
+                                line.translationForExact(language), language,
+                                QStringLiteral("%1 %2").arg(lineName).arg(i + 1));
             }
-            checkPlainText(file, label, q.contentTranslations.value(language), language, QStringLiteral("stem"));
-            checkPlainText(file, label, q.explanationSummaries.value(language), language, QStringLiteral("summary"));
+            checkPlainText(file, label, q.contentTranslations.value(language), language,
+                           QStringLiteral("stem"));
+            checkPlainText(file, label, q.explanationSummaries.value(language), language,
+                           QStringLiteral("summary"));
             checkPlainText(file, label, q.keywords.value(language), language, QStringLiteral("keywords"));
             checkPlainText(file, label, q.fullTranslations.value(language), language,
                            QStringLiteral("full translation"));
             if (q.keySentenceOriginalForExact(language).isEmpty()) {
-                problem(file, label, QStringLiteral("key sentence: no %1 entry with an \"original\"").arg(language));
+                problem(file, label,
+                        QStringLiteral("key sentence: no %1 entry with an \"original\"").arg(language));
             }
             checkPlainText(file, label, q.keySentenceTranslationForExact(language), language,
                            QStringLiteral("key sentence"));
@@ -414,8 +440,9 @@ private:
                 problem(file, label, QStringLiteral("no %1 explanation").arg(language));
             } else if (LocalizedContentGuard::looksWrongLanguage(explanation, language)) {
                 problem(file, label,
-                        QStringLiteral("the %1 explanation is not in the script of its language; the program would "
-                                       "replace it by a generated one")
+                        QStringLiteral(
+                            "the %1 explanation is not in the script of its language; the program would "
+                            "replace it by a generated one")
                             .arg(language));
             } else if (structuredSections(explanation) < 2) {
                 problem(file, label,
@@ -426,12 +453,15 @@ private:
         }
     }
 
-    void checkMedia(const QString& module, const QString& file, const QString& label, const ListeningQuestion& q) {
+    void checkMedia(const QString& module, const QString& file, const QString& label,
+                    const ListeningQuestion& q) {
         if (module == QLatin1String("listening") && q.audioRef.isEmpty()) {
-            problem(file, label, QStringLiteral("no \"audio_ref\"; every listening question needs its audio"));
+            problem(file, label,
+                    QStringLiteral("no \"audio_ref\"; every listening question needs its audio"));
         }
         if (module == QLatin1String("reading") && q.imageRef.isEmpty()) {
-            problem(file, label, QStringLiteral("no \"image_ref\"; every reading question shows its document"));
+            problem(file, label,
+                    QStringLiteral("no \"image_ref\"; every reading question shows its document"));
         }
         if (!q.audioRef.isEmpty()) {
             checkMediaFile(file, label, q, QStringLiteral("audio"), q.audioRef);
@@ -441,19 +471,21 @@ private:
         }
     }
 
-    void checkMediaFile(const QString& file, const QString& label, const ListeningQuestion& q, const QString& kind,
-                        const QString& reference) {
+    void checkMediaFile(const QString& file, const QString& label, const ListeningQuestion& q,
+                        const QString& kind, const QString& reference) {
         if (reference.contains(QStringLiteral("://")) || reference.startsWith(QLatin1Char('/')) ||
             QRegularExpression(QStringLiteral("^[A-Za-z]:/")).match(reference).hasMatch()) {
             problem(file, label,
-                    QStringLiteral("%1 reference \"%2\" is not a bare file name of the content tree").arg(kind, reference));
+                    QStringLiteral("%1 reference \"%2\" is not a bare file name of the content tree")
+                        .arg(kind, reference));
             return;
         }
         const QString displayId = displayIdOf(q.paperId);
         if (displayId.isEmpty() || q.number < 1) {
             problem(file, label,
-                    QStringLiteral("%1 reference \"%2\" cannot be resolved without a paper id holding the display "
-                                   "id and a question number")
+                    QStringLiteral(
+                        "%1 reference \"%2\" cannot be resolved without a paper id holding the display "
+                        "id and a question number")
                         .arg(kind, reference));
             return;
         }
@@ -463,7 +495,8 @@ private:
             problem(file, label,
                     QStringLiteral("%1 reference \"%2\" resolves to no file: %3 %4")
                         .arg(kind, reference, relative(dir),
-                             QFileInfo(dir).isDir() ? QStringLiteral("is empty") : QStringLiteral("does not exist")));
+                             QFileInfo(dir).isDir() ? QStringLiteral("is empty")
+                                                    : QStringLiteral("does not exist")));
             return;
         }
         const QString expected = safeFileName(referenceFileName(reference));
@@ -471,8 +504,9 @@ private:
                                         [&](const QString& name) { return safeFileName(name) == expected; });
         if (match == files.end()) {
             problem(file, label,
-                    QStringLiteral("%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
-                                   "not find it")
+                    QStringLiteral(
+                        "%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
+                        "not find it")
                         .arg(kind, reference, relative(dir), files.join(QStringLiteral(", "))));
             return;
         }

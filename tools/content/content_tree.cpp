@@ -34,8 +34,8 @@ std::vector<CatalogueEntry> readCatalogueEntries(const QString& contentRoot, con
         entry.module = module;
         entry.displayId = json::textForm(*item, "display_id");
         entry.paperId = json::textForm(*item, "paper_id");
-        entry.assetPath = json::textForm(*item, "asset_path",
-                                         QStringLiteral("assets/data/%1.json").arg(entry.displayId));
+        entry.assetPath =
+            json::textForm(*item, "asset_path", QStringLiteral("assets/data/%1.json").arg(entry.displayId));
         entries.push_back(entry);
     }
     return entries;
@@ -54,7 +54,9 @@ QString referenceFileName(const QString& reference) {
 
 QString mediaDirectory(const QString& sourceRoot, const QString& module, const QString& displayId,
                        const QString& kind, int number) {
-    return QStringLiteral("%1/tests/%2/%3/assets/%4/q%5").arg(sourceRoot, module, displayId, kind).arg(number);
+    return QStringLiteral("%1/tests/%2/%3/assets/%4/q%5")
+        .arg(sourceRoot, module, displayId, kind)
+        .arg(number);
 }
 
 namespace {

@@ -82,25 +82,29 @@ QImage renderNotice(const Json& doc, const QStringList& passage, bool isSign) {
     const QColor accent = isSign ? QColor(0xC6, 0x28, 0x28) : QColor(0x00, 0x5B, 0x8F);
 
     TextFlow head(inner);
-    head.paragraph(title, makeFont(kSans, isSign ? 40 : 36, QFont::Bold), Qt::white, Qt::AlignHCenter, 118, 0);
+    head.paragraph(title, makeFont(kSans, isSign ? 40 : 36, QFont::Bold), Qt::white, Qt::AlignHCenter, 118,
+                   0);
     const QString subtitle = field(doc, {"subtitle"});
     if (!subtitle.isEmpty()) {
-        head.paragraph(subtitle, makeFont(kSans, 20, QFont::Medium), QColor(255, 255, 255, 225), Qt::AlignHCenter,
-                       125, 0, 6);
+        head.paragraph(subtitle, makeFont(kSans, 20, QFont::Medium), QColor(255, 255, 255, 225),
+                       Qt::AlignHCenter, 125, 0, 6);
     }
 
     TextFlow body(inner);
     for (const QString& line : lines) {
         // Short lines without a final full stop read as headings on a notice.
-        const bool heading = line.size() <= 42 && !line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char(','));
+        const bool heading =
+            line.size() <= 42 && !line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1Char(','));
         body.paragraph(line, makeFont(kSans, heading ? 25 : 23, heading ? QFont::DemiBold : QFont::Normal),
                        QColor(0x1D, 0x25, 0x30), Qt::AlignHCenter, 140, 14);
     }
     // Date on the left, the issuer on the right, on one line.
     TextFlow footDate(inner);
-    footDate.paragraph(date, makeFont(kSans, 19, QFont::Normal, true), QColor(0x55, 0x5F, 0x6D), Qt::AlignLeft, 130, 0);
+    footDate.paragraph(date, makeFont(kSans, 19, QFont::Normal, true), QColor(0x55, 0x5F, 0x6D),
+                       Qt::AlignLeft, 130, 0);
     TextFlow footFrom(inner);
-    footFrom.paragraph(from, makeFont(kSans, 20, QFont::DemiBold), QColor(0x33, 0x3B, 0x47), Qt::AlignRight, 130, 0);
+    footFrom.paragraph(from, makeFont(kSans, 20, QFont::DemiBold), QColor(0x33, 0x3B, 0x47), Qt::AlignRight,
+                       130, 0);
     const bool hasFoot = !footDate.isEmpty() || !footFrom.isEmpty();
     const qreal footHeight = std::max(footDate.height(), footFrom.height());
 
@@ -171,7 +175,8 @@ QImage renderEmail(const Json& doc, const QStringList& passage) {
     header.paragraph(subject, makeFont(kSans, 25, QFont::DemiBold), ink, Qt::AlignLeft, 120, 12);
     auto row = [&](const QString& name, const QString& text) {
         if (!text.isEmpty()) {
-            header.runs({{name + QStringLiteral(" :  "), label, muted}, {text, value, ink}}, Qt::AlignLeft, 130, 3);
+            header.runs({{name + QStringLiteral(" :  "), label, muted}, {text, value, ink}}, Qt::AlignLeft,
+                        130, 3);
         }
     };
     row(QStringLiteral("De"), from);
@@ -204,7 +209,8 @@ QImage renderEmail(const Json& doc, const QStringList& passage) {
     p.drawRoundedRect(QRectF(window.left(), window.top(), window.width(), barHeight + 14), 12, 12);
     p.restore();
     p.setPen(QPen(QColor(0xD9, 0xDE, 0xE5), 1));
-    p.drawLine(QPointF(window.left(), window.top() + barHeight), QPointF(window.right(), window.top() + barHeight));
+    p.drawLine(QPointF(window.left(), window.top() + barHeight),
+               QPointF(window.right(), window.top() + barHeight));
     const QColor dots[] = {QColor(0xEC, 0x6A, 0x5E), QColor(0xF4, 0xBF, 0x4F), QColor(0x61, 0xC5, 0x54)};
     for (int i = 0; i < 3; ++i) {
         p.setPen(Qt::NoPen);
@@ -212,8 +218,8 @@ QImage renderEmail(const Json& doc, const QStringList& passage) {
         p.drawEllipse(QPointF(window.left() + 24 + i * 22, window.top() + barHeight / 2), 6.5, 6.5);
     }
     TextFlow bar(window.width() - 200);
-    bar.paragraph(QStringLiteral("Messagerie — Boîte de réception"), makeFont(kSans, 15, QFont::Medium), muted,
-                  Qt::AlignHCenter, 100, 0);
+    bar.paragraph(QStringLiteral("Messagerie — Boîte de réception"), makeFont(kSans, 15, QFont::Medium),
+                  muted, Qt::AlignHCenter, 100, 0);
     bar.draw(p, QPointF(window.left() + 100, window.top() + (barHeight - bar.height()) / 2));
 
     qreal y = window.top() + barHeight + 28;
@@ -259,7 +265,8 @@ QImage renderSms(const Json& doc, const QStringList& passage) {
         const qreal natural = TextFlow::naturalWidth(line, bubbleFont) + 2;
         b.width = std::min(bubbleMax - 2 * bubblePad, natural);
         b.flow = std::make_unique<TextFlow>(b.width);
-        b.flow->paragraph(line, bubbleFont, b.outgoing ? Qt::white : QColor(0x1C, 0x1C, 0x1E), Qt::AlignLeft, 135, 0);
+        b.flow->paragraph(line, bubbleFont, b.outgoing ? Qt::white : QColor(0x1C, 0x1C, 0x1E), Qt::AlignLeft,
+                          135, 0);
         bubbles.push_back(std::move(b));
     }
 
@@ -291,7 +298,8 @@ QImage renderSms(const Json& doc, const QStringList& passage) {
     p.drawRoundedRect(QRectF(screen.left(), screen.top(), screen.width(), headerHeight + 30), 30, 30);
     p.restore();
     p.setPen(QPen(QColor(0xDD, 0xDD, 0xE2), 1));
-    p.drawLine(QPointF(screen.left(), screen.top() + headerHeight), QPointF(screen.right(), screen.top() + headerHeight));
+    p.drawLine(QPointF(screen.left(), screen.top() + headerHeight),
+               QPointF(screen.right(), screen.top() + headerHeight));
     const QPointF avatar(screen.center().x(), screen.top() + 34);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x9A, 0xA3, 0xB0));
@@ -301,8 +309,8 @@ QImage renderSms(const Json& doc, const QStringList& passage) {
                       makeFont(kSans, 20, QFont::DemiBold), Qt::white, Qt::AlignHCenter, 100, 0);
     initial.draw(p, QPointF(avatar.x() - 20, avatar.y() - initial.height() / 2));
     TextFlow name(screen.width() - 40);
-    name.paragraph(contact.isEmpty() ? QStringLiteral("Message") : contact, makeFont(kSans, 15, QFont::Medium),
-                   QColor(0x1C, 0x1C, 0x1E), Qt::AlignHCenter, 100, 0);
+    name.paragraph(contact.isEmpty() ? QStringLiteral("Message") : contact,
+                   makeFont(kSans, 15, QFont::Medium), QColor(0x1C, 0x1C, 0x1E), Qt::AlignHCenter, 100, 0);
     name.draw(p, QPointF(screen.left() + 20, screen.top() + 60));
 
     qreal y = screen.top() + headerHeight + 18;
@@ -328,7 +336,8 @@ QImage renderSms(const Json& doc, const QStringList& passage) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(input, 18, 18);
     TextFlow hint(input.width() - 30);
-    hint.paragraph(QStringLiteral("SMS"), makeFont(kSans, 14), QColor(0xA0, 0xA0, 0xA6), Qt::AlignLeft, 100, 0);
+    hint.paragraph(QStringLiteral("SMS"), makeFont(kSans, 14), QColor(0xA0, 0xA0, 0xA6), Qt::AlignLeft, 100,
+                   0);
     hint.draw(p, QPointF(input.left() + 16, input.top() + (input.height() - hint.height()) / 2));
     return image;
 }
@@ -355,7 +364,16 @@ QImage renderAdvert(const Json& doc, const QStringList& passage) {
     const QColor ink(0x2A, 0x1E, 0x16);
 
     TextFlow head(inner);
-    const QString tag = field(doc, {"tag", "label"});
+    QString tag = field(doc, {"tag", "label"});
+    if (tag.isEmpty()) {
+        QStringList meta;
+        for (const QString& part : {field(doc, {"from", "author"}), field(doc, {"date"})}) {
+            if (!part.isEmpty()) {
+                meta << part;
+            }
+        }
+        tag = meta.join(QStringLiteral("  ·  "));
+    }
     head.paragraph(tag.isEmpty() ? QString() : tag.toUpper(), makeFont(kSans, 16, QFont::Bold), accent,
                    Qt::AlignHCenter, 100, 10);
     head.paragraph(title, makeFont(kSerif, 42, QFont::Black), ink, Qt::AlignHCenter, 112, 0);
@@ -417,41 +435,49 @@ QImage renderLetter(const Json& doc, const QStringList& passage) {
     const qreal inner = width - 2 * margin - 2 * pad;
     const QColor ink(0x22, 0x22, 0x26);
     const QFont serif = makeFont(kSerif, 18);
-    auto blockLines = [](const QString& text) {
-        QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s*(\\n|\\|)\\s*")), Qt::SkipEmptyParts);
-        return parts;
+    // Address blocks are shown only when they are addresses (several lines);
+    // a friendly letter from "Sandrine" to "Amélie" has none.
+    auto addressLines = [](const QString& text) {
+        const QStringList parts =
+            text.split(QRegularExpression(QStringLiteral("\\s*(\\n|\\|)\\s*")), Qt::SkipEmptyParts);
+        return parts.size() >= 2 ? parts : QStringList();
     };
     TextFlow sender(inner * 0.5);
-    for (const QString& l : blockLines(field(doc, {"from", "sender"}))) {
+    for (const QString& l : addressLines(field(doc, {"from", "sender"}))) {
         sender.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
     }
     TextFlow recipient(inner * 0.45);
-    for (const QString& l : blockLines(field(doc, {"to", "recipient"}))) {
+    for (const QString& l : addressLines(field(doc, {"to", "recipient"}))) {
         recipient.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
     }
     TextFlow body(inner);
-    QString place = field(doc, {"place"});
+    const QString place = field(doc, {"place"});
     const QString date = field(doc, {"date"});
-    const QString dateLine = place.isEmpty() ? date : (date.isEmpty() ? place : place + QStringLiteral(", ") + date);
-    body.paragraph(dateLine, serif, ink, Qt::AlignRight, 135, 18);
+    const QString dateLine =
+        place.isEmpty() ? date : (date.isEmpty() ? place : place + QStringLiteral(", ") + date);
+    body.paragraph(dateLine, serif, ink, Qt::AlignRight, 135, 22);
     const QString subject = field(doc, {"subject"});
     if (!subject.isEmpty()) {
         body.runs({{QStringLiteral("Objet : "), makeFont(kSerif, 18, QFont::Bold), ink},
                    {subject, makeFont(kSerif, 18), ink}},
                   Qt::AlignLeft, 135, 18);
     }
-    for (int i = 0; i < passage.size(); ++i) {
-        body.paragraph(passage[i], serif, ink, Qt::AlignJustify, 150, 12, 0, i == 0 ? 0 : 28);
+    // The closing signature is the sender's name on the last line.
+    QStringList lines = passage;
+    QString signature = field(doc, {"signature"});
+    const QString sender0 = field(doc, {"from", "sender"}).split(QLatin1Char('\n')).first().trimmed();
+    if (signature.isEmpty() && lines.size() > 1 && !sender0.isEmpty() && lines.last().trimmed() == sender0) {
+        signature = lines.takeLast().trimmed();
     }
-    const QString signature = field(doc, {"signature"});
-    if (!signature.isEmpty()) {
-        body.paragraph(signature, makeFont(kSerif, 20, QFont::Normal, true), QColor(0x1F, 0x3A, 0x6E),
-                       Qt::AlignRight, 130, 0, 14);
+    // Block paragraphs, as French letters are set today.
+    for (const QString& line : lines) {
+        body.paragraph(line, serif, ink, Qt::AlignJustify, 150, 12);
     }
+    body.paragraph(signature, makeFont(kSerif, 21, QFont::Normal, true), QColor(0x1F, 0x3A, 0x6E),
+                   Qt::AlignRight, 130, 0, 14);
 
-    const qreal topBlock = std::max(sender.height(), sender.isEmpty() ? 0.0 : sender.height());
-    const qreal paperHeight = 60 + topBlock + (recipient.isEmpty() ? 0 : recipient.height() + 24) + 36 +
-                              body.height() + 70;
+    const qreal paperHeight = 60 + (sender.isEmpty() ? 0 : sender.height() + 24) +
+                              (recipient.isEmpty() ? 0 : recipient.height() + 24) + 12 + body.height() + 70;
     QImage image = canvas(width, int(paperHeight + 2 * margin), QColor(0xD9, 0xDE, 0xE4));
     QPainter p(&image);
     beginPainter(p);
@@ -461,14 +487,15 @@ QImage renderLetter(const Json& doc, const QStringList& passage) {
     p.setBrush(QColor(0xFF, 0xFE, 0xFB));
     p.drawRect(paper);
     qreal y = paper.top() + 60;
-    sender.draw(p, QPointF(paper.left() + pad, y));
-    y += topBlock;
-    if (!recipient.isEmpty()) {
-        y += 24;
-        recipient.draw(p, QPointF(paper.right() - pad - inner * 0.45, y));
-        y += recipient.height();
+    if (!sender.isEmpty()) {
+        sender.draw(p, QPointF(paper.left() + pad, y));
+        y += sender.height() + 24;
     }
-    y += 36;
+    if (!recipient.isEmpty()) {
+        recipient.draw(p, QPointF(paper.right() - pad - inner * 0.45, y));
+        y += recipient.height() + 24;
+    }
+    y += 12;
     body.draw(p, QPointF(paper.left() + pad, y));
     return image;
 }
@@ -482,7 +509,8 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
     const qreal inner = width - 2 * margin - 2 * pad;
     const QColor ink(0x1B, 0x1A, 0x17);
     const QColor rule(0x2B, 0x28, 0x22);
-    const bool editorial = type.contains(QStringLiteral("edito")) || type.contains(QStringLiteral("opinion")) ||
+    const bool editorial = type.contains(QStringLiteral("edito")) ||
+                           type.contains(QStringLiteral("opinion")) ||
                            type.contains(QStringLiteral("tribune"));
     QString source = field(doc, {"source", "publication", "newspaper", "magazine"});
     if (source.isEmpty()) {
@@ -500,14 +528,15 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
     TextFlow meta(inner);
     QString kicker = rubric.isEmpty() ? (editorial ? QStringLiteral("Éditorial") : QString()) : rubric;
     meta.runs({{kicker.toUpper(), makeFont(kSans, 13, QFont::Bold), QColor(0xA3, 0x1F, 0x1F)},
-               {kicker.isEmpty() || date.isEmpty() ? QString() : QStringLiteral("   ·   "), makeFont(kSans, 13), ink},
+               {kicker.isEmpty() || date.isEmpty() ? QString() : QStringLiteral("   ·   "),
+                makeFont(kSans, 13), ink},
                {date, makeFont(kSans, 13, QFont::Medium), QColor(0x55, 0x50, 0x48)}},
               Qt::AlignHCenter, 100, 0);
     TextFlow head(inner);
     head.paragraph(title, makeFont(kSerif, 33, QFont::Bold), ink, Qt::AlignLeft, 118, 10);
     if (!subtitle.isEmpty()) {
-        head.paragraph(subtitle, makeFont(kSerif, 20, QFont::Normal, true), QColor(0x3A, 0x36, 0x30), Qt::AlignLeft,
-                       135, 8);
+        head.paragraph(subtitle, makeFont(kSerif, 20, QFont::Normal, true), QColor(0x3A, 0x36, 0x30),
+                       Qt::AlignLeft, 135, 8);
     }
     if (!author.isEmpty()) {
         head.paragraph(QStringLiteral("Par ") + author, makeFont(kSans, 14, QFont::DemiBold),
@@ -524,8 +553,8 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
     TextFlow body(columnWidth);
     for (int i = 0; i < lines.size(); ++i) {
         // Narrow columns without hyphenation read better ragged right.
-        body.paragraph(lines[i], makeFont(kSerif, 17), ink, twoColumns ? Qt::AlignLeft : Qt::AlignJustify, 148, 6, 0,
-                       i == 0 ? 0 : 22);
+        body.paragraph(lines[i], makeFont(kSerif, 17), ink, twoColumns ? Qt::AlignLeft : Qt::AlignJustify,
+                       148, 6, 0, i == 0 ? 0 : 22);
     }
     qreal split = body.height();
     qreal bodyHeight = body.height();
@@ -534,8 +563,8 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
         bodyHeight = std::max(split, body.height() - split);
     }
 
-    const qreal paperHeight = 34 + mast.height() + 14 + 3 + 10 + meta.height() + 10 + 1 + 26 + head.height() + 22 +
-                              bodyHeight + 44;
+    const qreal paperHeight =
+        34 + mast.height() + 14 + 3 + 10 + meta.height() + 10 + 1 + 26 + head.height() + 22 + bodyHeight + 44;
     QImage image = canvas(width, int(paperHeight + 2 * margin), QColor(0xD8, 0xD4, 0xCC));
     QPainter p(&image);
     beginPainter(p);
@@ -563,7 +592,8 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
         body.draw(p, QPointF(left + columnWidth + gutter, y - split),
                   QRectF(0, split, columnWidth, body.height() - split));
         p.setPen(QPen(QColor(0xC9, 0xC3, 0xB8), 1));
-        p.drawLine(QPointF(left + columnWidth + gutter / 2, y), QPointF(left + columnWidth + gutter / 2, y + bodyHeight));
+        p.drawLine(QPointF(left + columnWidth + gutter / 2, y),
+                   QPointF(left + columnWidth + gutter / 2, y + bodyHeight));
     } else {
         body.draw(p, QPointF(left, y));
     }
@@ -584,16 +614,16 @@ QImage renderEssay(const Json& doc, const QStringList& passage) {
     const QString source = field(doc, {"source", "book", "work"});
 
     TextFlow head(inner);
-    head.paragraph(author.toUpper(), makeFont(kSerif, 14, QFont::Medium), QColor(0x7A, 0x6F, 0x60), Qt::AlignHCenter,
-                   100, 10);
+    head.paragraph(author.toUpper(), makeFont(kSerif, 14, QFont::Medium), QColor(0x7A, 0x6F, 0x60),
+                   Qt::AlignHCenter, 100, 10);
     head.paragraph(title, makeFont(kSerif, 28, QFont::Normal, true), ink, Qt::AlignHCenter, 120, 0);
     TextFlow body(inner);
     for (int i = 0; i < lines.size(); ++i) {
         body.paragraph(lines[i], makeFont(kSerif, 18), ink, Qt::AlignJustify, 155, 4, 0, i == 0 ? 0 : 30);
     }
     TextFlow foot(inner);
-    foot.paragraph(source, makeFont(kSerif, 14, QFont::Normal, true), QColor(0x7A, 0x6F, 0x60), Qt::AlignRight, 120,
-                   0);
+    foot.paragraph(source, makeFont(kSerif, 14, QFont::Normal, true), QColor(0x7A, 0x6F, 0x60),
+                   Qt::AlignRight, 120, 0);
 
     const qreal pageHeight = 70 + head.height() + 50 + body.height() + 40 + foot.height() + 60;
     QImage image = canvas(width, int(pageHeight + 2 * margin), QColor(0xD6, 0xD1, 0xC7));
@@ -618,11 +648,27 @@ QImage renderEssay(const Json& doc, const QStringList& passage) {
 
 // ---------------------------------------------------------------- timetable
 
-QStringList cellsOf(const QString& line) {
+// The cells of a timetable line: split at "|", tabs or ";" (an explicit
+// table), else at the first " : " (a "label : value" line); a line without
+// either is one cell.
+QStringList cellsOf(const QString& line, bool* explicitTable = nullptr) {
     static const QRegularExpression separators(QStringLiteral("\\s*(\\||\\t|;)\\s*"));
     QStringList cells = line.split(separators);
+    bool explicitCells = cells.size() >= 2;
+    if (!explicitCells) {
+        // French puts a (often non-breaking) space before the colon.
+        static const QRegularExpression labelColon(
+            QStringLiteral("[\\s\\x{00A0}\\x{202F}]+:[\\s\\x{00A0}\\x{202F}]+"));
+        const auto match = labelColon.match(line);
+        cells = match.hasMatch() && match.capturedStart() > 0
+                    ? QStringList{line.left(match.capturedStart()), line.mid(match.capturedEnd())}
+                    : QStringList{line};
+    }
     for (QString& c : cells) {
         c = c.trimmed();
+    }
+    if (explicitTable != nullptr) {
+        *explicitTable = explicitCells;
     }
     return cells;
 }
@@ -642,33 +688,41 @@ QImage renderTimetable(const Json& doc, const QStringList& passage) {
         lines = withoutLeading(lines, title);
     }
 
-    // Rows are the lines with cells; lines before the table are an
-    // introduction, lines after it are notes.
-    QStringList intro;
-    QStringList notes;
-    std::vector<QStringList> rows;
-    for (const QString& line : lines) {
-        const QStringList cells = cellsOf(line);
-        if (cells.size() >= 2) {
-            rows.push_back(cells);
-        } else if (rows.empty()) {
-            intro << line;
-        } else {
-            notes << line;
+    // Rows are the lines with cells, in passage order; a line without cells
+    // inside the table spans the whole row. Lines before the first row are
+    // an introduction, lines after the last one are notes.
+    int firstRow = -1;
+    int lastRow = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (cellsOf(lines[i]).size() >= 2) {
+            firstRow = firstRow < 0 ? i : firstRow;
+            lastRow = i;
         }
+    }
+    QStringList intro = firstRow < 0 ? lines : lines.mid(0, firstRow);
+    QStringList notes = firstRow < 0 ? QStringList() : lines.mid(lastRow + 1);
+    std::vector<QStringList> rows;
+    bool explicitTable = false;
+    for (int i = firstRow; firstRow >= 0 && i <= lastRow; ++i) {
+        bool explicitCells = false;
+        rows.push_back(cellsOf(lines[i], &explicitCells));
+        explicitTable = explicitTable || explicitCells;
     }
     std::size_t columns = 0;
     for (const auto& r : rows) {
         columns = std::max(columns, static_cast<std::size_t>(r.size()));
     }
-    // The first row is a header unless the author says otherwise or it holds
-    // values (times, prices, amounts) like the rows below it.
+    // In an explicit table the first row is a header unless the author says
+    // otherwise or it holds values (times, prices, amounts) like the rows
+    // below it; "label : value" lines have no header.
     static const QRegularExpression value(QStringLiteral("\\d\\s*[:h.,]\\s*\\d|\\d\\s*(€|%|eur)|^\\d+$"));
     auto holdsValues = [](const QStringList& cells) {
-        return std::any_of(cells.begin(), cells.end(), [](const QString& c) { return value.match(c).hasMatch(); });
+        return std::any_of(cells.begin(), cells.end(),
+                           [](const QString& c) { return value.match(c).hasMatch(); });
     };
-    bool firstIsHeader = rows.size() > 1 && !holdsValues(rows.front());
-    if (const Json* header = doc.is_object() ? json::find(doc, "header") : nullptr; header && header->is_boolean()) {
+    bool firstIsHeader = explicitTable && rows.size() > 1 && !holdsValues(rows.front());
+    if (const Json* header = doc.is_object() ? json::find(doc, "header") : nullptr;
+        header && header->is_boolean()) {
         firstIsHeader = rows.size() > 1 && header->get<bool>();
     }
 
@@ -687,7 +741,7 @@ QImage renderTimetable(const Json& doc, const QStringList& passage) {
     const QFont cellFont = makeFont(kSans, 18);
     const QFont headerFont = makeFont(kSans, 16, QFont::Bold);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < static_cast<std::size_t>(rows[r].size()); ++c) {
+        for (std::size_t c = 0; rows[r].size() > 1 && c < static_cast<std::size_t>(rows[r].size()); ++c) {
             const QFont& f = (r == 0 && firstIsHeader) ? headerFont : cellFont;
             natural[c] = std::max(natural[c], TextFlow::naturalWidth(rows[r][int(c)], f) + 28);
         }
@@ -709,11 +763,14 @@ QImage renderTimetable(const Json& doc, const QStringList& passage) {
         std::vector<Cell> flows;
         qreal h = 0;
         const bool header = r == 0 && firstIsHeader;
+        const bool spanning = rows[r].size() == 1;
         for (std::size_t c = 0; c < columns; ++c) {
             Cell cell;
-            cell.flow = std::make_unique<TextFlow>(widths[c] - 28);
+            cell.flow = std::make_unique<TextFlow>((spanning ? inner : widths[c]) - 28);
             const QString text = c < static_cast<std::size_t>(rows[r].size()) ? rows[r][int(c)] : QString();
-            cell.flow->paragraph(header ? text.toUpper() : text, header ? headerFont : cellFont,
+            const QFont labelFont = makeFont(kSans, 18, QFont::DemiBold);
+            cell.flow->paragraph(header ? text.toUpper() : text,
+                                 header ? headerFont : (c == 0 && !spanning ? labelFont : cellFont),
                                  header ? accent : ink, c == 0 ? Qt::AlignLeft : Qt::AlignLeft, 125, 0);
             h = std::max(h, cell.flow->height());
             flows.push_back(std::move(cell));
@@ -727,8 +784,8 @@ QImage renderTimetable(const Json& doc, const QStringList& passage) {
     }
     TextFlow notesFlow(inner);
     for (const QString& l : notes) {
-        notesFlow.paragraph(l, makeFont(kSans, 16, QFont::Normal, true), QColor(0x4A, 0x55, 0x63), Qt::AlignLeft,
-                            135, 6);
+        notesFlow.paragraph(l, makeFont(kSans, 16, QFont::Normal, true), QColor(0x4A, 0x55, 0x63),
+                            Qt::AlignLeft, 135, 6);
     }
 
     const qreal band = head.height() + 44;
@@ -809,8 +866,8 @@ QString documentLayout(const Json& document) {
     if (has({"essay", "essai", "extract", "extrait", "book", "livre", "roman", "abstract"})) {
         return QStringLiteral("essay");
     }
-    if (has({"article", "press", "news", "journal", "editorial", "édito", "edito", "column", "chronique", "opinion",
-             "tribune", "review", "critique", "report"})) {
+    if (has({"article", "press", "news", "journal", "editorial", "édito", "edito", "column", "chronique",
+             "opinion", "tribune", "review", "critique", "report"})) {
         return QStringLiteral("article");
     }
     if (has({"sign", "panneau", "warning"})) {

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
                                            QStringLiteral("url"));
     const QCommandLineOption versionOption(QStringLiteral("bundle-version"), QStringLiteral("bundle version"),
                                            QStringLiteral("version"));
-    const QCommandLineOption generatedOption(QStringLiteral("generated-at"), QStringLiteral("generation time"),
-                                             QStringLiteral("time"));
+    const QCommandLineOption generatedOption(QStringLiteral("generated-at"),
+                                             QStringLiteral("generation time"), QStringLiteral("time"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("manifest file"),
                                           QStringLiteral("file"));
     parser.addOptions({sourceRootOption, baseUrlOption, versionOption, generatedOption, outputOption});
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
         QStringList warnings;
         const vantor::Json manifest = vantor::content::buildMediaManifest(
             contentRoot, sourceRoot,
-            {parser.value(baseUrlOption), parser.value(versionOption), parser.value(generatedOption)}, &warnings);
+            {parser.value(baseUrlOption), parser.value(versionOption), parser.value(generatedOption)},
+            &warnings);
         for (const QString& warning : warnings) {
             err() << "warning: " << warning << '\n';
         }

@@ -60,7 +60,8 @@ Json buildMediaManifest(const QString& contentRoot, const QString& sourceRoot, c
         for (const QString& displayId : sortedEntries(moduleDir, QDir::Dirs)) {
             const auto paper = paperIds.find(displayId);
             if (paper == paperIds.end()) {
-                warn(QStringLiteral("%1/%2: no catalogue entry has this display id").arg(moduleDir, displayId));
+                warn(QStringLiteral("%1/%2: no catalogue entry has this display id")
+                         .arg(moduleDir, displayId));
             }
             for (const char* kindName : {"audio", "image"}) {
                 const QString kind = QString::fromLatin1(kindName);
@@ -70,17 +71,20 @@ Json buildMediaManifest(const QString& contentRoot, const QString& sourceRoot, c
                 for (const QString& folder : sortedEntries(kindDir, QDir::Dirs)) {
                     const auto match = questionFolder.match(folder);
                     if (!match.hasMatch() || match.captured(1).toInt() < 1) {
-                        warn(QStringLiteral("%1/%2: not a question folder (q followed by its number)").arg(kindDir, folder));
+                        warn(QStringLiteral("%1/%2: not a question folder (q followed by its number)")
+                                 .arg(kindDir, folder));
                         continue;
                     }
                     folders.emplace(match.captured(1).toInt(), folder);
                 }
                 for (const auto& [number, folder] : folders) {
-                    for (const QString& fileName : sortedEntries(kindDir + QLatin1Char('/') + folder, QDir::Files)) {
+                    for (const QString& fileName :
+                         sortedEntries(kindDir + QLatin1Char('/') + folder, QDir::Files)) {
                         const QString path = QStringLiteral("%1/%2/%3").arg(kindDir, folder, fileName);
-                        const QString questionLabel = QStringLiteral("q%1").arg(number, 2, 10, QLatin1Char('0'));
-                        const QString relative =
-                            QStringLiteral("%1/%2/%3/%4/%5").arg(module, displayId, questionLabel, kind, fileName);
+                        const QString questionLabel =
+                            QStringLiteral("q%1").arg(number, 2, 10, QLatin1Char('0'));
+                        const QString relative = QStringLiteral("%1/%2/%3/%4/%5")
+                                                     .arg(module, displayId, questionLabel, kind, fileName);
                         const QString objectKey = QStringLiteral("tcf/v1/") + relative;
                         const QString publicUrl =
                             QStringLiteral("%1/tcf/v1/%2/%3/%4/%5/%6")
@@ -107,14 +111,13 @@ Json buildMediaManifest(const QString& contentRoot, const QString& sourceRoot, c
     }
 
     Json manifest = Json::object();
-    manifest["bundle_version"] = json::ss(
-        options.bundleVersion.isEmpty()
-            ? QStringLiteral("content-") + QString::fromLatin1(versionHash.result().toHex().left(16))
-            : options.bundleVersion);
-    manifest["generated_at"] = json::ss(
-        options.generatedAt.isEmpty()
-            ? QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
-            : options.generatedAt);
+    manifest["bundle_version"] =
+        json::ss(options.bundleVersion.isEmpty()
+                     ? QStringLiteral("content-") + QString::fromLatin1(versionHash.result().toHex().left(16))
+                     : options.bundleVersion);
+    manifest["generated_at"] =
+        json::ss(options.generatedAt.isEmpty() ? QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
+                                               : options.generatedAt);
     manifest["items"] = std::move(items);
     return manifest;
 }

@@ -27,7 +27,8 @@ QByteArray encodePng(const QImage& image) {
 namespace {
 
 QString imageFileName(const Json& question, int number) {
-    const QString name = referenceFileName(json::textForm(json::findFirst(question, {"image_ref", "qimage_url"})));
+    const QString name =
+        referenceFileName(json::textForm(json::findFirst(question, {"image_ref", "qimage_url"})));
     return name.isEmpty() ? QStringLiteral("q%1.png").arg(number, 2, 10, QLatin1Char('0')) : name;
 }
 

@@ -23,66 +23,197 @@ struct Keyword {
 // Settings, most specific first: a "guichet de gare" is a station, not an
 // office.
 const Keyword kSettings[] = {
-    {"gare", "station"},        {"quai", "station"},          {"train", "station"},     {"station", "station"},
-    {"aéroport", "station"},    {"airport", "station"},       {"boulangerie", "bakery"}, {"bakery", "bakery"},
-    {"pâtisserie", "bakery"},   {"pharmacie", "clinic"},      {"pharmacy", "clinic"},   {"médecin", "clinic"},
-    {"docteur", "clinic"},      {"cabinet", "clinic"},        {"hôpital", "clinic"},    {"doctor", "clinic"},
-    {"clinic", "clinic"},       {"café", "cafe"},             {"cafe", "cafe"},         {"restaurant", "cafe"},
-    {"bar", "cafe"},            {"terrasse", "cafe"},         {"brasserie", "cafe"},    {"classe", "classroom"},
-    {"école", "classroom"},     {"classroom", "classroom"},   {"school", "classroom"},  {"cours", "classroom"},
-    {"université", "classroom"}, {"bibliothèque", "classroom"}, {"library", "classroom"}, {"supermarché", "shop"},
-    {"magasin", "shop"},        {"boutique", "shop"},         {"épicerie", "shop"},     {"marché", "shop"},
-    {"shop", "shop"},           {"store", "shop"},            {"market", "shop"},       {"caisse", "shop"},
-    {"librairie", "shop"},      {"fleuriste", "shop"},        {"hôtel", "office"},      {"hotel", "office"},
-    {"réception", "office"},    {"accueil", "office"},        {"bureau", "office"},     {"office", "office"},
-    {"banque", "office"},       {"bank", "office"},           {"poste", "office"},      {"mairie", "office"},
-    {"guichet", "office"},      {"agence", "office"},         {"parc", "park"},         {"park", "park"},
-    {"jardin", "park"},         {"garden", "park"},           {"plage", "park"},        {"beach", "park"},
-    {"rue", "street"},          {"street", "street"},         {"arrêt", "street"},      {"bus", "street"},
-    {"ville", "street"},        {"carrefour", "street"},      {"trottoir", "street"},   {"city", "street"},
-    {"cuisine", "home"},        {"kitchen", "home"},          {"salon", "home"},        {"maison", "home"},
-    {"appartement", "home"},    {"home", "home"},             {"chambre", "home"},      {"living", "home"},
+    {"gare", "station"},
+    {"quai", "station"},
+    {"train", "station"},
+    {"station", "station"},
+    {"aéroport", "station"},
+    {"airport", "station"},
+    {"boulangerie", "bakery"},
+    {"bakery", "bakery"},
+    {"pâtisserie", "bakery"},
+    {"pharmacie", "clinic"},
+    {"pharmacy", "clinic"},
+    {"médecin", "clinic"},
+    {"docteur", "clinic"},
+    {"cabinet", "clinic"},
+    {"hôpital", "clinic"},
+    {"doctor", "clinic"},
+    {"clinic", "clinic"},
+    {"café", "cafe"},
+    {"cafe", "cafe"},
+    {"restaurant", "cafe"},
+    {"bar", "cafe"},
+    {"terrasse", "cafe"},
+    {"brasserie", "cafe"},
+    {"classe", "classroom"},
+    {"école", "classroom"},
+    {"classroom", "classroom"},
+    {"school", "classroom"},
+    {"cours", "classroom"},
+    {"université", "classroom"},
+    {"bibliothèque", "classroom"},
+    {"library", "classroom"},
+    {"supermarché", "shop"},
+    {"magasin", "shop"},
+    {"boutique", "shop"},
+    {"épicerie", "shop"},
+    {"marché", "shop"},
+    {"shop", "shop"},
+    {"store", "shop"},
+    {"market", "shop"},
+    {"caisse", "shop"},
+    {"librairie", "shop"},
+    {"fleuriste", "shop"},
+    {"hôtel", "office"},
+    {"hotel", "office"},
+    {"réception", "office"},
+    {"accueil", "office"},
+    {"bureau", "office"},
+    {"office", "office"},
+    {"banque", "office"},
+    {"bank", "office"},
+    {"poste", "office"},
+    {"mairie", "office"},
+    {"guichet", "office"},
+    {"agence", "office"},
+    {"parc", "park"},
+    {"park", "park"},
+    {"jardin", "park"},
+    {"garden", "park"},
+    {"plage", "park"},
+    {"beach", "park"},
+    {"rue", "street"},
+    {"street", "street"},
+    {"arrêt", "street"},
+    {"bus", "street"},
+    {"ville", "street"},
+    {"carrefour", "street"},
+    {"trottoir", "street"},
+    {"city", "street"},
+    {"cuisine", "home"},
+    {"kitchen", "home"},
+    {"salon", "home"},
+    {"maison", "home"},
+    {"appartement", "home"},
+    {"home", "home"},
+    {"chambre", "home"},
+    {"living", "home"},
 };
 
 const Keyword kObjects[] = {
-    {"billet", "ticket"},     {"ticket", "ticket"},       {"horloge", "clock"},    {"pendule", "clock"},
-    {"clock", "clock"},       {"montre", "clock"},        {"valise", "suitcase"},  {"suitcase", "suitcase"},
-    {"bagage", "suitcase"},   {"sac", "bag"},             {"bag", "bag"},          {"panier", "bag"},
-    {"téléphone", "phone"},   {"portable", "phone"},      {"phone", "phone"},      {"smartphone", "phone"},
-    {"baguette", "bread"},    {"pain", "bread"},          {"bread", "bread"},      {"croissant", "bread"},
-    {"tasse", "cup"},         {"café", "cup"},            {"coffee", "cup"},       {"cup", "cup"},
-    {"thé", "cup"},           {"livre", "book"},          {"book", "book"},        {"cahier", "book"},
-    {"menu", "book"},         {"parapluie", "umbrella"},  {"umbrella", "umbrella"}, {"plan", "map"},
-    {"carte", "map"},         {"map", "map"},             {"ordinateur", "computer"}, {"computer", "computer"},
-    {"écran", "computer"},    {"laptop", "computer"},     {"clé", "key"},          {"clef", "key"},
-    {"key", "key"},           {"vélo", "bicycle"},        {"bicyclette", "bicycle"}, {"bicycle", "bicycle"},
-    {"bike", "bicycle"},      {"voiture", "car"},         {"car", "car"},          {"taxi", "car"},
-    {"autobus", "bus"},       {"bus", "bus"},             {"lettre", "letter"},    {"enveloppe", "letter"},
-    {"courrier", "letter"},   {"letter", "letter"},       {"colis", "parcel"},     {"paquet", "parcel"},
-    {"parcel", "parcel"},     {"argent", "money"},        {"monnaie", "money"},    {"euro", "money"},
-    {"money", "money"},       {"pièce", "money"},         {"fleur", "flowers"},    {"bouquet", "flowers"},
-    {"flower", "flowers"},    {"pomme", "fruit"},         {"fruit", "fruit"},      {"légume", "fruit"},
-    {"apple", "fruit"},       {"médicament", "medicine"}, {"ordonnance", "medicine"}, {"medicine", "medicine"},
-    {"gâteau", "cake"},       {"cake", "cake"},           {"tarte", "cake"},       {"bouteille", "bottle"},
-    {"eau", "bottle"},        {"bottle", "bottle"},       {"vin", "bottle"},       {"journal", "newspaper"},
-    {"newspaper", "newspaper"}, {"magazine", "newspaper"}, {"calendrier", "calendar"}, {"agenda", "calendar"},
-    {"calendar", "calendar"}, {"ballon", "ball"},         {"ball", "ball"},        {"stylo", "pen"},
-    {"crayon", "pen"},        {"pen", "pen"},             {"formulaire", "letter"}, {"document", "letter"},
+    {"billet", "ticket"},
+    {"ticket", "ticket"},
+    {"horloge", "clock"},
+    {"pendule", "clock"},
+    {"clock", "clock"},
+    {"montre", "clock"},
+    {"valise", "suitcase"},
+    {"suitcase", "suitcase"},
+    {"bagage", "suitcase"},
+    {"sac", "bag"},
+    {"bag", "bag"},
+    {"panier", "bag"},
+    {"téléphone", "phone"},
+    {"portable", "phone"},
+    {"phone", "phone"},
+    {"smartphone", "phone"},
+    {"baguette", "bread"},
+    {"pain", "bread"},
+    {"bread", "bread"},
+    {"croissant", "bread"},
+    {"tasse", "cup"},
+    {"café", "cup"},
+    {"coffee", "cup"},
+    {"cup", "cup"},
+    {"thé", "cup"},
+    {"livre", "book"},
+    {"book", "book"},
+    {"cahier", "book"},
+    {"menu", "book"},
+    {"parapluie", "umbrella"},
+    {"umbrella", "umbrella"},
+    {"plan", "map"},
+    {"carte", "map"},
+    {"map", "map"},
+    {"ordinateur", "computer"},
+    {"computer", "computer"},
+    {"écran", "computer"},
+    {"laptop", "computer"},
+    {"clé", "key"},
+    {"clef", "key"},
+    {"key", "key"},
+    {"vélo", "bicycle"},
+    {"bicyclette", "bicycle"},
+    {"bicycle", "bicycle"},
+    {"bike", "bicycle"},
+    {"voiture", "car"},
+    {"car", "car"},
+    {"taxi", "car"},
+    {"autobus", "bus"},
+    {"bus", "bus"},
+    {"lettre", "letter"},
+    {"enveloppe", "letter"},
+    {"courrier", "letter"},
+    {"letter", "letter"},
+    {"colis", "parcel"},
+    {"paquet", "parcel"},
+    {"parcel", "parcel"},
+    {"argent", "money"},
+    {"monnaie", "money"},
+    {"euro", "money"},
+    {"money", "money"},
+    {"pièce", "money"},
+    {"fleur", "flowers"},
+    {"bouquet", "flowers"},
+    {"flower", "flowers"},
+    {"pomme", "fruit"},
+    {"fruit", "fruit"},
+    {"légume", "fruit"},
+    {"apple", "fruit"},
+    {"médicament", "medicine"},
+    {"ordonnance", "medicine"},
+    {"medicine", "medicine"},
+    {"gâteau", "cake"},
+    {"cake", "cake"},
+    {"tarte", "cake"},
+    {"bouteille", "bottle"},
+    {"eau", "bottle"},
+    {"bottle", "bottle"},
+    {"vin", "bottle"},
+    {"journal", "newspaper"},
+    {"newspaper", "newspaper"},
+    {"magazine", "newspaper"},
+    {"calendrier", "calendar"},
+    {"agenda", "calendar"},
+    {"calendar", "calendar"},
+    {"ballon", "ball"},
+    {"ball", "ball"},
+    {"stylo", "pen"},
+    {"crayon", "pen"},
+    {"pen", "pen"},
+    {"formulaire", "letter"},
+    {"document", "letter"},
 };
 
-const char* kStaffWords[] = {"employé", "employée", "vendeur", "vendeuse", "serveur", "serveuse", "boulanger",
-                             "boulangère", "caissier", "caissière", "guichetier", "guichetière", "réceptionniste",
-                             "pharmacien", "pharmacienne", "médecin", "docteur", "professeur", "agent",
-                             "hôtesse", "bibliothécaire", "staff", "clerk", "cashier", "waiter", "waitress",
-                             "seller", "shopkeeper", "receptionist", "teacher", "doctor", "baker", "derrière"};
-const char* kFemaleWords[] = {"femme", "fille", "dame", "mère", "grand-mère", "madame", "cliente", "employée",
-                              "vendeuse", "serveuse", "boulangère", "caissière", "guichetière", "pharmacienne",
-                              "hôtesse", "étudiante", "woman", "girl", "lady", "mother", "she", "elle",
-                              "female", "réceptionniste f", "professeure", "voisine", "amie", "touriste f"};
-const char* kChildWords[] = {"enfant", "garçon", "fillette", "bébé", "child", "boy", "kid", "petit", "petite"};
+const char* kStaffWords[] = {
+    "employé",      "employée", "vendeur",   "vendeuse",   "serveur",     "serveuse",       "boulanger",
+    "boulangère",   "caissier", "caissière", "guichetier", "guichetière", "réceptionniste", "pharmacien",
+    "pharmacienne", "médecin",  "docteur",   "professeur", "agent",       "hôtesse",        "bibliothécaire",
+    "staff",        "clerk",    "cashier",   "waiter",     "waitress",    "seller",         "shopkeeper",
+    "receptionist", "teacher",  "doctor",    "baker",      "derrière"};
+const char* kFemaleWords[] = {
+    "femme",       "fille",        "dame",     "mère",      "grand-mère", "madame",
+    "cliente",     "employée",     "vendeuse", "serveuse",  "boulangère", "caissière",
+    "guichetière", "pharmacienne", "hôtesse",  "étudiante", "woman",      "girl",
+    "lady",        "mother",       "she",      "elle",      "female",     "réceptionniste f",
+    "professeure", "voisine",      "amie",     "touriste f"};
+const char* kChildWords[] = {"enfant", "garçon", "fillette", "bébé",  "child",
+                             "boy",    "kid",    "petit",    "petite"};
 
 QStringList words(const QString& text) {
-    return text.toLower().split(QRegularExpression(QStringLiteral("[^\\w\\-éèêàâçùûîïôœ]+")), Qt::SkipEmptyParts);
+    return text.toLower().split(QRegularExpression(QStringLiteral("[^\\w\\-éèêàâçùûîïôœ]+")),
+                                Qt::SkipEmptyParts);
 }
 
 bool matchesWord(const QStringList& ws, const char* keyword) {
@@ -133,14 +264,17 @@ struct Look {
 };
 
 Look lookFor(const SceneSpec::Person& person, int index) {
-    static const QColor skins[] = {QColor(0xF1, 0xC2, 0x9C), QColor(0xD9, 0xA0, 0x77), QColor(0xA8, 0x6B, 0x45),
-                                   QColor(0xF5, 0xD0, 0xB3), QColor(0x7C, 0x4E, 0x32)};
-    static const QColor hairs[] = {QColor(0x3B, 0x2A, 0x20), QColor(0x1F, 0x1A, 0x17), QColor(0x8A, 0x5A, 0x2B),
-                                   QColor(0xC9, 0x9A, 0x4F), QColor(0x6E, 0x6E, 0x72)};
-    static const QColor tops[] = {QColor(0x2F, 0x6F, 0xB2), QColor(0xC8, 0x4B, 0x4B), QColor(0x3E, 0x8E, 0x6B),
-                                  QColor(0xE0, 0x9A, 0x2F), QColor(0x7A, 0x58, 0xB0), QColor(0x2C, 0x8C, 0x99)};
-    static const QColor bottoms[] = {QColor(0x2E, 0x3A, 0x4F), QColor(0x4A, 0x4A, 0x52), QColor(0x5B, 0x45, 0x34),
-                                     QColor(0x34, 0x4E, 0x6E)};
+    static const QColor skins[] = {QColor(0xF1, 0xC2, 0x9C), QColor(0xD9, 0xA0, 0x77),
+                                   QColor(0xA8, 0x6B, 0x45), QColor(0xF5, 0xD0, 0xB3),
+                                   QColor(0x7C, 0x4E, 0x32)};
+    static const QColor hairs[] = {QColor(0x3B, 0x2A, 0x20), QColor(0x1F, 0x1A, 0x17),
+                                   QColor(0x8A, 0x5A, 0x2B), QColor(0xC9, 0x9A, 0x4F),
+                                   QColor(0x6E, 0x6E, 0x72)};
+    static const QColor tops[] = {QColor(0x2F, 0x6F, 0xB2), QColor(0xC8, 0x4B, 0x4B),
+                                  QColor(0x3E, 0x8E, 0x6B), QColor(0xE0, 0x9A, 0x2F),
+                                  QColor(0x7A, 0x58, 0xB0), QColor(0x2C, 0x8C, 0x99)};
+    static const QColor bottoms[] = {QColor(0x2E, 0x3A, 0x4F), QColor(0x4A, 0x4A, 0x52),
+                                     QColor(0x5B, 0x45, 0x34), QColor(0x34, 0x4E, 0x6E)};
     const quint32 h = stableHash(person.description + QString::number(index));
     Look look;
     look.skin = skins[h % 5];
@@ -287,7 +421,8 @@ void drawIcon(QPainter& p, const QString& icon, const QRectF& box) {
         p.setPen(QPen(QColor(0x3D, 0x44, 0x4F), 3, Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 12; ++i) {
             const qreal a = i * M_PI / 6;
-            p.drawLine(QPointF(std::sin(a) * 32, -std::cos(a) * 32), QPointF(std::sin(a) * 36, -std::cos(a) * 36));
+            p.drawLine(QPointF(std::sin(a) * 32, -std::cos(a) * 32),
+                       QPointF(std::sin(a) * 36, -std::cos(a) * 36));
         }
         p.setPen(QPen(QColor(0x22, 0x22, 0x22), 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(0, 0), QPointF(0, -26));
@@ -378,7 +513,8 @@ void drawIcon(QPainter& p, const QString& icon, const QRectF& box) {
             QPolygonF({QPointF(-48, -34), QPointF(-16, -42), QPointF(-16, 38), QPointF(-48, 46)}),
             QPolygonF({QPointF(-16, -42), QPointF(16, -34), QPointF(16, 46), QPointF(-16, 38)}),
             QPolygonF({QPointF(16, -34), QPointF(48, -42), QPointF(48, 38), QPointF(16, 46)})};
-        const QColor colours[] = {QColor(0xE8, 0xF1, 0xDA), QColor(0xD6, 0xE6, 0xC4), QColor(0xE8, 0xF1, 0xDA)};
+        const QColor colours[] = {QColor(0xE8, 0xF1, 0xDA), QColor(0xD6, 0xE6, 0xC4),
+                                  QColor(0xE8, 0xF1, 0xDA)};
         for (int i = 0; i < 3; ++i) {
             p.setBrush(colours[i]);
             p.drawPolygon(panels[i]);
@@ -480,7 +616,8 @@ void drawIcon(QPainter& p, const QString& icon, const QRectF& box) {
         p.drawLine(QPointF(0, 40), QPointF(0, -22));
         p.drawLine(QPointF(0, 40), QPointF(18, -12));
         p.setPen(Qt::NoPen);
-        const QColor petals[] = {QColor(0xE0, 0x5A, 0x7A), QColor(0xF2, 0xB1, 0x34), QColor(0xC8, 0x4B, 0x9E)};
+        const QColor petals[] = {QColor(0xE0, 0x5A, 0x7A), QColor(0xF2, 0xB1, 0x34),
+                                 QColor(0xC8, 0x4B, 0x9E)};
         const QPointF centres[] = {QPointF(-18, -14), QPointF(0, -26), QPointF(18, -14)};
         for (int i = 0; i < 3; ++i) {
             p.setBrush(petals[i]);
@@ -609,9 +746,11 @@ Stage drawCounterStage(QPainter& p, const QColor& wallTop, const QColor& wallBot
 void drawCounterFront(QPainter& p, const Stage& stage, const QColor& counter) {
     p.setPen(Qt::NoPen);
     p.setBrush(counter.lighter(115));
-    p.drawRect(QRectF(stage.counterLeft - 10, stage.counterTop - 12, stage.counterRight - stage.counterLeft + 20, 14));
+    p.drawRect(QRectF(stage.counterLeft - 10, stage.counterTop - 12,
+                      stage.counterRight - stage.counterLeft + 20, 14));
     p.setBrush(counter);
-    p.drawRect(QRectF(stage.counterLeft, stage.counterTop, stage.counterRight - stage.counterLeft, kFloor - stage.counterTop - 6));
+    p.drawRect(QRectF(stage.counterLeft, stage.counterTop, stage.counterRight - stage.counterLeft,
+                      kFloor - stage.counterTop - 6));
     p.setBrush(counter.darker(110));
     for (qreal x = stage.counterLeft + 30; x < stage.counterRight - 30; x += 110) {
         p.drawRoundedRect(QRectF(x, stage.counterTop + 24, 80, kFloor - stage.counterTop - 60), 4, 4);
@@ -666,9 +805,10 @@ Stage drawSetting(QPainter& p, const QString& setting) {
                 if (bakery) {
                     drawIcon(p, (i + row) % 3 == 0 ? QStringLiteral("cake") : QStringLiteral("bread"), slot);
                 } else {
-                    drawIcon(p, (i + row) % 3 == 0   ? QStringLiteral("bottle")
-                                : (i + row) % 3 == 1 ? QStringLiteral("fruit")
-                                                     : QStringLiteral("parcel"),
+                    drawIcon(p,
+                             (i + row) % 3 == 0   ? QStringLiteral("bottle")
+                             : (i + row) % 3 == 1 ? QStringLiteral("fruit")
+                                                  : QStringLiteral("parcel"),
                              slot);
                 }
             }
@@ -762,8 +902,8 @@ Stage drawSetting(QPainter& p, const QString& setting) {
             }
             drawFloor(p, QColor(0x9F, 0xD3, 0x86));
         } else {
-            const QColor fronts[] = {QColor(0xE8, 0xD5, 0xB7), QColor(0xD9, 0xC2, 0xA6), QColor(0xEC, 0xE2, 0xCF),
-                                     QColor(0xD4, 0xCB, 0xBE)};
+            const QColor fronts[] = {QColor(0xE8, 0xD5, 0xB7), QColor(0xD9, 0xC2, 0xA6),
+                                     QColor(0xEC, 0xE2, 0xCF), QColor(0xD4, 0xCB, 0xBE)};
             for (int i = 0; i < 4; ++i) {
                 const QRectF building(i * 205 - 10, 90 + (i % 2) * 30, 200, 330);
                 p.setBrush(fronts[i]);
@@ -773,7 +913,8 @@ Stage drawSetting(QPainter& p, const QString& setting) {
                 p.setBrush(QColor(0x9D, 0xC6, 0xE0));
                 for (int r = 0; r < 3; ++r) {
                     for (int c = 0; c < 3; ++c) {
-                        p.drawRect(QRectF(building.left() + 26 + c * 56, building.top() + 28 + r * 80, 34, 50));
+                        p.drawRect(
+                            QRectF(building.left() + 26 + c * 56, building.top() + 28 + r * 80, 34, 50));
                     }
                 }
             }
@@ -897,13 +1038,14 @@ QImage renderScene(const SceneSpec& scene) {
     for (std::size_t k = 0; k < staff.size(); ++k) {
         const auto& person = scene.people[staff[k]];
         const qreal x = stage.counterLeft + 140 + k * 150;
-        drawPerson(p, person, lookFor(person, staff[k]), QPointF(x, stage.counterTop + 110), heightOf(person) * 0.95,
-                   scene.setting);
+        drawPerson(p, person, lookFor(person, staff[k]), QPointF(x, stage.counterTop + 110),
+                   heightOf(person) * 0.95, scene.setting);
     }
     if (stage.counter) {
-        drawCounterFront(p, stage, scene.setting == QLatin1String("bakery") || scene.setting == QLatin1String("shop")
-                                       ? QColor(0x9C, 0x6B, 0x3F)
-                                       : QColor(0x6D, 0x7F, 0x96));
+        drawCounterFront(p, stage,
+                         scene.setting == QLatin1String("bakery") || scene.setting == QLatin1String("shop")
+                             ? QColor(0x9C, 0x6B, 0x3F)
+                             : QColor(0x6D, 0x7F, 0x96));
     }
 
     // Objects: on the counter, or on the ground when they are vehicles or
@@ -936,10 +1078,11 @@ QImage renderScene(const SceneSpec& scene) {
     const qreal peopleLeft = stage.counter ? 90 : 140;
     for (std::size_t k = 0; k < others.size(); ++k) {
         const auto& person = scene.people[others[k]];
-        const qreal x = others.size() == 1
-                            ? (stage.counter ? 220 : (peopleLeft + peopleRight) / 2)
-                            : peopleLeft + k * (peopleRight - peopleLeft) / std::max<qreal>(1, others.size() - 1);
-        drawPerson(p, person, lookFor(person, others[k]), QPointF(x, kFloor + 8), heightOf(person), scene.setting);
+        const qreal x = others.size() == 1 ? (stage.counter ? 220 : (peopleLeft + peopleRight) / 2)
+                                           : peopleLeft + k * (peopleRight - peopleLeft) /
+                                                              std::max<qreal>(1, others.size() - 1);
+        drawPerson(p, person, lookFor(person, others[k]), QPointF(x, kFloor + 8), heightOf(person),
+                   scene.setting);
     }
     for (int i = 0; i < onFloor.size(); ++i) {
         const bool vehicle = onFloor[i] != QLatin1String("suitcase");

@@ -170,8 +170,11 @@ def synthesise(question: dict, number: int, target: str, workdir: str) -> int:
     # tag, so nothing time- or machine-dependent ends up in the file.
     subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "--resample", "16", "-b", "24",
                     "--cbr", joined, encoded], check=True)
-    shutil.move(encoded, target)
-    return os.path.getsize(target)
+    with open(encoded, "rb") as f:
+        data = f.read()
+    if not os.path.exists(target) or open(target, "rb").read() != data:
+        shutil.move(encoded, target)
+    return len(data)
 
 
 def main() -> int:

@@ -59,7 +59,8 @@ void TextFlow::paragraph(const QString& text, const QFont& font, const QColor& c
     cursor.insertText(text.trimmed(), format);
 }
 
-void TextFlow::runs(const std::vector<Run>& runs, Qt::Alignment alignment, qreal lineHeight, qreal spaceAfter) {
+void TextFlow::runs(const std::vector<Run>& runs, Qt::Alignment alignment, qreal lineHeight,
+                    qreal spaceAfter) {
     bool any = false;
     for (const Run& run : runs) {
         any = any || !run.text.trimmed().isEmpty();

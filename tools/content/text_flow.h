@@ -14,7 +14,8 @@ namespace vantor::content {
 
 // A font by family and pixel size, so that pictures come out the same on any
 // screen resolution.
-QFont makeFont(const QString& family, int pixelSize, QFont::Weight weight = QFont::Normal, bool italic = false);
+QFont makeFont(const QString& family, int pixelSize, QFont::Weight weight = QFont::Normal,
+               bool italic = false);
 
 // A column of paragraphs laid out by Qt's text engine (kerning, hyphen-free
 // word wrap, justification), measured before it is painted so that a picture
@@ -34,7 +35,8 @@ public:
     void paragraph(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
                    qreal lineHeight = 130, qreal spaceAfter = 0, qreal spaceBefore = 0, qreal indent = 0);
     // A paragraph of differently styled runs; empty runs are skipped.
-    void runs(const std::vector<Run>& runs, Qt::Alignment alignment, qreal lineHeight = 130, qreal spaceAfter = 0);
+    void runs(const std::vector<Run>& runs, Qt::Alignment alignment, qreal lineHeight = 130,
+              qreal spaceAfter = 0);
 
     bool isEmpty() const { return m_blocks == 0; }
     qreal height() const;
@@ -52,7 +54,8 @@ public:
     static qreal naturalWidth(const QString& text, const QFont& font);
 
 private:
-    void beginBlock(Qt::Alignment alignment, qreal lineHeight, qreal spaceAfter, qreal spaceBefore, qreal indent);
+    void beginBlock(Qt::Alignment alignment, qreal lineHeight, qreal spaceAfter, qreal spaceBefore,
+                    qreal indent);
 
     std::unique_ptr<QTextDocument> m_document;
     int m_blocks = 0;

@@ -1,5 +1,7 @@
 #include "application/global_wrong_book_notifier.h"
 
+#include "application/exam_session_notifier.h"
+
 namespace vantor {
 
 GlobalWrongBookNotifier::GlobalWrongBookNotifier(const Clock& clock, QObject* parent)
@@ -15,6 +17,50 @@ QString GlobalWrongBookNotifier::resolvePaperId(const QString& sessionPaperId) {
     base.remove(QStringLiteral("_wrongbook"));
     base = base.trimmed();
     return base.isEmpty() ? trimmed : base;
+}
+
+void GlobalWrongBookNotifier::ingestQualifiedSession(const ExamSessionState& session) {
+    const bool finished =
+        session.status == ExamSessionStatus::submitted || session.status == ExamSessionStatus::timeUp;
+    if (!finished || session.practiceMode == PracticeMode::wrongBook || session.questions.isEmpty()) {
+        return;
+    }
+    // A session left largely unanswered says little about what the learner gets wrong.
+    if (session.totalQuestions() - session.answeredCount() >= 5) {
+        return;
+    }
+    const QString paperId = resolvePaperId(session.paperId);
+    if (paperId.isEmpty()) {
+        return;
+    }
+
+    const QDateTime collectedAt = session.submittedAt.value_or(m_clock.now());
+    const QString moduleKey = questionCategoryName(session.questions.first().category);
+    OrderedMap<QString, GlobalWrongBookEntry> next = state().entriesByUuid;
+    bool changed = false;
+    for (const ListeningQuestion& question : session.questions) {
+        if (question.isCorrectAnswer(session.answersByQuestionUuid.value(question.uuid))) {
+            continue;
+        }
+        const QString uuid = question.uuid.trimmed();
+        if (uuid.isEmpty()) {
+            continue;
+        }
+        const GlobalWrongBookEntry* existing = next.find(uuid);
+        GlobalWrongBookEntry entry;
+        if (existing == nullptr) {
+            entry = GlobalWrongBookEntry{uuid, moduleKey, paperId, collectedAt, collectedAt, 1};
+        } else {
+            entry =
+                GlobalWrongBookEntry{existing->questionUuid, existing->moduleKey, paperId,
+                                     existing->firstWrongAt, collectedAt,         existing->wrongCount + 1};
+        }
+        next.insertOrAssign(uuid, std::move(entry));
+        changed = true;
+    }
+    if (changed) {
+        setState(state().copyWith(std::move(next)));
+    }
 }
 
 void GlobalWrongBookNotifier::removeQuestionUuid(const QString& moduleKey, const QString& questionUuid) {

@@ -6,6 +6,8 @@
 
 namespace vantor {
 
+struct ExamSessionState;
+
 // Holds the wrong-question book. Every operation that changes the book
 // installs a new state (and so notifies); one that changes nothing installs
 // nothing, except replaceWithEntries, which always installs.
@@ -13,6 +15,10 @@ class GlobalWrongBookNotifier : public StateHolder<GlobalWrongBookState> {
 public:
     explicit GlobalWrongBookNotifier(const Clock& clock = Clock::system(), QObject* parent = nullptr);
 
+    // Collects the questions not answered correctly in a qualifying session:
+    // finished (submitted or timed out), not a wrong-book review, with
+    // questions, fewer than 5 unanswered and a paper id.
+    void ingestQualifiedSession(const ExamSessionState& session);
     // Takes the question out of the book; with a module key, only when the
     // entry belongs to that module.
     void removeQuestionUuid(const QString& moduleKey, const QString& questionUuid);

@@ -8,8 +8,8 @@ UserPreferencesNotifier::UserPreferencesNotifier(QObject* parent)
     : StateHolder<UserPreferences>(UserPreferences::initial(), parent) {}
 
 QString UserPreferencesNotifier::normalizeDisplayLanguage(const QString& code) {
-    return LanguageSupport::normalizeDisplayLanguage(code,
-                                                     LanguageSupport::defaultDisplayLanguageForCurrentPlatform());
+    return LanguageSupport::normalizeDisplayLanguage(
+        code, LanguageSupport::defaultDisplayLanguageForCurrentPlatform());
 }
 
 void UserPreferencesNotifier::hydrate(const UserPreferences& preferences) {

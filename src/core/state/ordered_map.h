@@ -56,7 +56,9 @@ public:
     const K& keyAt(qsizetype i) const { return m_keys.at(i); }
     const V& valueAt(qsizetype i) const { return m_values.at(i); }
 
-    bool operator==(const OrderedMap& other) const { return m_keys == other.m_keys && m_values == other.m_values; }
+    bool operator==(const OrderedMap& other) const {
+        return m_keys == other.m_keys && m_values == other.m_values;
+    }
 
 private:
     QList<K> m_keys;

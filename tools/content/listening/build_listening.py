@@ -254,8 +254,14 @@ def explanation(q, lang):
     ]
     for key, option in zip("ABCD", q["options"]):
         mark = "✓" if key == q["answer"] else "✗"
-        parts.append(f"- **{key}. {option['fr']}**{left}{bare(option['tr'][lang])}{right} — "
-                     f"{mark} {option['reason'][lang]}")
+        if lang == "zh":
+            # Chinese documents are judged by their share of Latin letters, and the
+            # quoted French already takes much of it: the options, which the page
+            # shows in French anyway, appear here in Chinese only.
+            label = f"**{key}.** {bare(option['tr'][lang])}"
+        else:
+            label = f"**{key}. {option['fr']}**{left}{bare(option['tr'][lang])}{right}"
+        parts.append(f"- {label} — {mark} {option['reason'][lang]}")
     parts += [
         "",
         f"## {h[3]}",

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,11 @@ qint64 lenientInt(const Json* value) {
 
 qint64 lenientInt(const Json& object, std::string_view key) {
     return lenientInt(find(object, key));
+}
+
+int lenientInt32(const Json* value) {
+    return static_cast<int>(std::clamp<qint64>(lenientInt(value), std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 LanguageTextMap languageTextMap(const Json* value) {

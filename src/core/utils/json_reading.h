@@ -40,6 +40,9 @@ QString textForm(const Json& object, std::string_view key, const QString& fallba
 // surrounding white space ignored); 0 when that fails or the value is missing.
 qint64 lenientInt(const Json* value);
 qint64 lenientInt(const Json& object, std::string_view key);
+// The lenient integer saturated to the range of int, for counts and numbers
+// that the program keeps as int.
+int lenientInt32(const Json* value);
 // Parses a text the same way; 0 when it is not a whole decimal number.
 qint64 parseLenientInt(const QString& text);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/state/state_holder.h"
+
+#include <QString>
+
+namespace vantor {
+
+// How an attempt is taken: a strict timed mock exam, relaxed practice, or a
+// review of the wrong-question book.
+enum class PracticeMode { mockExam, relaxed, wrongBook };
+
+// The code written to records: "mock", "relaxed" or "wrongbook".
+QString practiceModeCode(PracticeMode mode);
+
+// Lower-cases the code (without trimming) and accepts the known aliases;
+// anything else, the empty text included, is a mock exam.
+PracticeMode practiceModeFromCode(const QString& code);
+
+// The mode chosen on the intro or module home page; a mock exam at first.
+class PracticeModeNotifier : public StateHolder<PracticeMode> {
+public:
+    explicit PracticeModeNotifier(QObject* parent = nullptr);
+
+    // Replaces the mode only when it differs, so watchers hear of real changes only.
+    void setMode(PracticeMode mode);
+};
+
+}  // namespace vantor

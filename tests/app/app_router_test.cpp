@@ -1,10 +1,10 @@
 #include "app/app_router.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QStackedWidget>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -13,8 +13,9 @@ namespace {
 class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const QString& pattern : {QStringLiteral("/"), QStringLiteral("/intro/:paperId"),
-                                      QStringLiteral("/reading/intro/:paperId"), QStringLiteral("/analysis")}) {
+        for (const QString& pattern :
+             {QStringLiteral("/"), QStringLiteral("/intro/:paperId"),
+              QStringLiteral("/reading/intro/:paperId"), QStringLiteral("/analysis")}) {
             router.addRoute(pattern, [pattern](const RouteState& state) {
                 QString text = pattern;
                 for (auto it = state.pathParameters.cbegin(); it != state.pathParameters.cend(); ++it) {
@@ -26,7 +27,8 @@ protected:
                 return new QLabel(text);
             });
         }
-        router.setFallbackBuilder([](const RouteState& state) { return new QLabel("missing " + state.path); });
+        router.setFallbackBuilder(
+            [](const RouteState& state) { return new QLabel("missing " + state.path); });
         router.view()->resize(400, 300);
         router.view()->show();
     }

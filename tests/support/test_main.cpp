@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
 #include <QApplication>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 // Every test process gets a QApplication on the offscreen platform and its own
 // throwaway settings and data directories, so no test touches the user's files
@@ -20,9 +19,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     QStandardPaths::setTestModeEnabled(true);
-    // QSettings follows the test mode's shared ~/.qttest/config, not
-    // XDG_CONFIG_HOME: point it at this process's own directory too.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("config")));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantor-tests"));

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <array>
 #include <cstring>
 
 namespace vantor {
@@ -77,6 +78,24 @@ void appendEscapedKey(QByteArray& out, QStringView key) {
     }
 }
 
+// Printable ASCII but '"' and '\' goes out unchanged (DEL is left to the
+// general path, which escapes it in texts that carry bytes); ';', ',' and '='
+// make the value quoted.
+constexpr unsigned char kPlain = 1;
+constexpr unsigned char kQuoteWorthy = 2;
+constexpr auto kAsciiClass = [] {
+    std::array<unsigned char, 128> table{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        table[c] = kPlain;
+    }
+    table[uchar('"')] = 0;
+    table[uchar('\\')] = 0;
+    for (const char c : {';', ',', '='}) {
+        table[uchar(c)] = kPlain | kQuoteWorthy;
+    }
+    return table;
+}();
+
 char* putHexEscape(char* p, char16_t unit) {
     *p++ = '\\';
     *p++ = 'x';
@@ -135,8 +154,20 @@ void appendEscapedText(QByteArray& out, QStringView text) {
     char16_t high = 0;
     constexpr char32_t kReplacement = 0xFFFD;
 
-    for (const QChar qch : text) {
-        const char16_t ch = qch.unicode();
+    const char16_t* src = text.utf16();
+    const char16_t* const end = src + text.size();
+    while (src != end) {
+        // Most of a text is printable ASCII that goes out as it is.
+        if (!escapeNextIfHexDigit && !pendingHigh) {
+            while (src != end && *src < 0x80 && (kAsciiClass[*src] & kPlain)) {
+                needsQuotes |= (kAsciiClass[*src] & kQuoteWorthy) != 0;
+                *p++ = char(*src++);
+            }
+            if (src == end) {
+                break;
+            }
+        }
+        const char16_t ch = *src++;
         if (ch == u';' || ch == u',' || ch == u'=') {
             needsQuotes = true;
         }
@@ -293,6 +324,15 @@ void appendValue(QByteArray& out, const QVariant& value) {
 
 // ---- Reading ---------------------------------------------------------------
 
+// The characters that nextLine() looks at; all others it passes over.
+constexpr auto kLineSpecial = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'\n', '\r', '"', ';', '=', '\\'}) {
+        table[uchar(c)] = true;
+    }
+    return table;
+}();
+
 bool isLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -313,6 +353,12 @@ bool nextLine(QByteArrayView data, qsizetype& pos, qsizetype& lineStart, qsizety
     }
     qsizetype i = lineStart;
     while (i < size) {
+        while (i < size && !kLineSpecial[uchar(data[i])]) {
+            ++i;
+        }
+        if (i == size) {
+            break;
+        }
         const char ch = data[i++];
         switch (ch) {
             case '=':
@@ -426,13 +472,15 @@ struct ParsedValue {
 ParsedValue parseValue(QByteArrayView data) {
     ParsedValue parsed;
     const qsizetype size = data.size();
-    // The current element collects as UTF-8 in `bytes` and is decoded once:
+    // The current element collects as UTF-8 in `buffer` and is decoded once:
     // a large value costs one conversion rather than one per escape. Only an
-    // escaped code beyond ASCII is added as a character of its own.
-    QByteArray bytes;
-    bytes.reserve(size);
+    // escaped code beyond ASCII is added as a character of its own. Undoing
+    // escapes never lengthens the text, so the buffer never fills up.
+    QByteArray buffer(size, Qt::Uninitialized);
+    char* const base = buffer.data();
+    char* out = base;
+    char* chopFrom = base;  // trailing blanks are dropped from here on only
     QString decoded;
-    qsizetype chopFrom = 0;  // trailing blanks are dropped from here on only
     bool inQuotes = false;
     bool quoted = false;
     bool chopAtEnd = true;
@@ -445,26 +493,27 @@ ParsedValue parseValue(QByteArrayView data) {
     };
     auto addUnit = [&](char16_t unit) {
         if (unit < 0x80) {
-            bytes += char(unit);
+            *out++ = char(unit);
         } else {
-            decoded += QString::fromUtf8(bytes);
-            bytes.clear();
+            decoded += QString::fromUtf8(base, out - base);
+            out = base;
             decoded += QChar(unit);
         }
-        chopFrom = bytes.size();
+        chopFrom = out;
     };
     auto chopBlanks = [&] {
-        qsizetype end = bytes.size();
-        while (end > chopFrom && (bytes[end - 1] == ' ' || bytes[end - 1] == '\t')) {
-            --end;
+        while (out > chopFrom && (out[-1] == ' ' || out[-1] == '\t')) {
+            --out;
         }
-        bytes.truncate(end);
     };
     auto takeElement = [&] {
-        QString element = decoded + QString::fromUtf8(bytes);
-        decoded.clear();
-        bytes.clear();
-        chopFrom = 0;
+        QString element = QString::fromUtf8(base, out - base);
+        if (!decoded.isEmpty()) {
+            element.prepend(decoded);
+            decoded.clear();
+        }
+        out = base;
+        chopFrom = base;
         return element;
     };
 
@@ -536,7 +585,7 @@ ParsedValue parseValue(QByteArrayView data) {
                 }
             }
             // Anything else after a backslash is dropped with it.
-            chopFrom = bytes.size();
+            chopFrom = out;
             continue;
         }
         if (ch == '"') {
@@ -545,7 +594,7 @@ ParsedValue parseValue(QByteArrayView data) {
             inQuotes = !inQuotes;
             if (!inQuotes) {
                 skipBlanks();
-                chopFrom = bytes.size();
+                chopFrom = out;
             }
             continue;
         }
@@ -564,7 +613,8 @@ ParsedValue parseValue(QByteArrayView data) {
         while (end < size && data[end] != '\\' && data[end] != '"' && data[end] != ',') {
             ++end;
         }
-        bytes.append(data.sliced(i, end - i));
+        std::memcpy(out, data.data() + i, std::size_t(end - i));
+        out += end - i;
         i = end;
     }
     if (chopAtEnd && !quoted) {

@@ -233,7 +233,46 @@ void appendIsoDateTime(std::string& out, const QDateTime& dateTime) {
     out.append(text, writeIsoDateTime(dateTime, text));
 }
 
+namespace {
+
+// The form the program writes, "yyyy-MM-ddTHH:mm:ss.zzz" with or without a
+// final Z, read without the regular expression: a snapshot holds thousands.
+// False for any other text, which the general reading then handles.
+bool parseWrittenIsoDateTime(QStringView text, QDateTime& result) {
+    if (text.size() != 23 && !(text.size() == 24 && (text.at(23) == u'Z' || text.at(23) == u'z'))) {
+        return false;
+    }
+    constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    int fields[7] = {};
+    int field = 0;
+    for (int i = 0; i < 23; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (kShape[i] == 'd') {
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else if (c != char16_t(kShape[i])) {
+            return false;
+        } else {
+            ++field;
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5], fields[6]);
+    result = date.isValid() && time.isValid()
+                 ? QDateTime(date, time, text.size() == 23 ? Qt::LocalTime : Qt::UTC)
+                 : QDateTime();
+    return true;
+}
+
+}  // namespace
+
 QDateTime parseIsoDateTime(const QString& text) {
+    QDateTime written;
+    if (parseWrittenIsoDateTime(text, written)) {
+        return written;
+    }
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*)"
         R"((Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));

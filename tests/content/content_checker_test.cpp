@@ -1,5 +1,6 @@
 #include "content_checker.h"
 #include "content_fixture.h"
+#include "support/async_test.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -22,7 +23,7 @@ QString allProblems(const CheckReport& report) {
 
 TEST(ContentCheckerTest, ValidFixtureHasNoProblems) {
     ContentFixture fixture;
-    const CheckReport report = checkContent(fixture.root(), fixture.sourceRoot());
+    const CheckReport report = test::awaitTask(checkContent(fixture.root(), fixture.sourceRoot()));
     EXPECT_TRUE(report.problems.empty()) << allProblems(report).toStdString();
     EXPECT_EQ(report.papers, 2);
     EXPECT_EQ(report.questions, 3);
@@ -44,7 +45,7 @@ class BrokenContentTest : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenContentTest, ReportsTheProblemWithFileAndQuestion) {
     ContentFixture fixture;
     GetParam().breakIt(fixture);
-    const CheckReport report = checkContent(fixture.root(), fixture.sourceRoot());
+    const CheckReport report = test::awaitTask(checkContent(fixture.root(), fixture.sourceRoot()));
     const QString text = allProblems(report);
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().expected)))
         << "expected: " << GetParam().expected << "\nreported:\n"

@@ -72,6 +72,13 @@ const BrokenCase kBrokenCases[] = {
      "assets/data/reading_tests_metadata.json: entry test1: its paper file assets/data/reading/test1.json "
      "does not "
      "exist"},
+    {"QuestionCountOutOfDate",
+     [](const ContentFixture& f) {
+         f.editJson(QStringLiteral("assets/data/listening_tests_metadata.json"),
+                    [](Json& c) { c["data"]["items"][0]["question_count"] = 39; });
+     },
+     "assets/data/listening_tests_metadata.json: entry test1: \"question_count\" is 39 but the paper has 2 "
+     "questions"},
     {"PaperNotJson",
      [](const ContentFixture& f) { f.writeText(kReading, "{\"paper\": {\"id\": \"rdg-test1\"},"); },
      "assets/data/reading/test1.json: unreadable JSON"},

@@ -1,9 +1,9 @@
 #include "content_checker.h"
 
 #include "content_tree.h"
-#include "core/utils/errors.h"
 #include "core/media/media_reference_resolver.h"
 #include "core/platform/content_files.h"
+#include "core/utils/errors.h"
 #include "core/utils/localized_content_guard.h"
 #include "data/repositories/asset_listening_repository.h"
 #include "domain/models/listening_paper.h"
@@ -25,12 +25,21 @@ QString ContentProblem::text() const {
 }
 
 QString CheckReport::summary() const {
-    return QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
-        .arg(papers)
-        .arg(questions)
-        .arg(mediaFiles)
-        .arg(problems.empty() ? QStringLiteral("no problems")
-                              : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    QString text = QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
+                       .arg(papers)
+                       .arg(questions)
+                       .arg(mediaFiles)
+                       .arg(problems.empty() ? QStringLiteral("no problems")
+                                             : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    const bool mediaMissing = std::any_of(problems.begin(), problems.end(), [](const ContentProblem& p) {
+        return p.message.contains(QStringLiteral("resolves to no file"));
+    });
+    if (mediaMissing) {
+        // The usual cause: a paper changed and its media were not made yet.
+        text += QStringLiteral(
+            "\nhint: tools/content/generate_media makes the audio and pictures from the papers");
+    }
+    return text;
 }
 
 namespace {
@@ -94,8 +103,9 @@ public:
         m_hasSourceRoot = findMediaSourceRoot().has_value();
         if (!m_hasSourceRoot) {
             problem(relative(m_sourceRoot), {},
-                    QStringLiteral("not a content source tree (it needs tests/listening or tests/reading); no media "
-                                   "can be resolved"));
+                    QStringLiteral(
+                        "not a content source tree (it needs tests/listening or tests/reading); no media "
+                        "can be resolved"));
         }
         for (const QString& module : kModules) {
             co_await checkModule(module);
@@ -135,8 +145,19 @@ private:
 
     QCoro::Task<void> checkModule(const QString& module) {
         const QString catalogue = catalogueRelativePath(module);
-        if (!readJson(catalogue)) {
+        const std::optional<Json> raw = readJson(catalogue);
+        if (!raw) {
             co_return;
+        }
+        // "question_count" is only shown to authors; it must still be true.
+        std::map<QString, qint64> declaredCounts;
+        const Json* wrapper = json::find(*raw, "data");
+        for (const Json* item : json::objectElements(
+                 json::find(wrapper != nullptr && wrapper->is_object() ? *wrapper : *raw, "items"))) {
+            if (json::isPresent(json::find(*item, "question_count"))) {
+                declaredCounts.emplace(json::textForm(*item, "display_id"),
+                                       json::lenientInt(json::find(*item, "question_count")));
+            }
         }
         // The program's own repository reads the catalogue and the papers.
         AssetListeningRepository repository(catalogue, std::make_shared<DirectoryContentFiles>(m_root));
@@ -144,7 +165,8 @@ private:
         try {
             metadata = co_await repository.loadMetadata();
         } catch (const VantorError& error) {
-            problem(catalogue, {}, QStringLiteral("the program cannot read this catalogue: ") + error.message());
+            problem(catalogue, {},
+                    QStringLiteral("the program cannot read this catalogue: ") + error.message());
             co_return;
         }
         if (metadata.items.isEmpty()) {
@@ -152,8 +174,8 @@ private:
         }
         std::set<QString> displayIds;
         for (const ListeningTestMetadata& entry : metadata.items) {
-            const QString name = QStringLiteral("entry %1").arg(entry.displayId.isEmpty() ? QStringLiteral("?")
-                                                                                          : entry.displayId);
+            const QString name = QStringLiteral("entry %1")
+                                     .arg(entry.displayId.isEmpty() ? QStringLiteral("?") : entry.displayId);
             if (entry.displayId.isEmpty()) {
                 problem(catalogue, name, QStringLiteral("no \"display_id\""));
                 continue;
@@ -165,38 +187,50 @@ private:
                 continue;
             }
             if (displayIdOf(entry.paperId) != entry.displayId) {
-                problem(catalogue, name,
-                        QStringLiteral("paper id \"%1\" does not contain the display id %2 (as test followed by "
-                                       "digits), so media would be looked up under \"%3\"")
-                            .arg(entry.paperId, entry.displayId, displayIdOf(entry.paperId)));
+                problem(
+                    catalogue, name,
+                    QStringLiteral("paper id \"%1\" does not contain the display id %2 (as test followed by "
+                                   "digits), so media would be looked up under \"%3\"")
+                        .arg(entry.paperId, entry.displayId, displayIdOf(entry.paperId)));
             }
             if (moduleOf(entry.paperId) != module) {
-                problem(catalogue, name,
-                        QStringLiteral("paper id \"%1\" sends media lookups to the %2 module (reading paper ids "
-                                       "contain \"rdg-\", listening ones must not)")
-                            .arg(entry.paperId, moduleOf(entry.paperId)));
+                problem(
+                    catalogue, name,
+                    QStringLiteral("paper id \"%1\" sends media lookups to the %2 module (reading paper ids "
+                                   "contain \"rdg-\", listening ones must not)")
+                        .arg(entry.paperId, moduleOf(entry.paperId)));
             }
             if (!QFileInfo(QDir(m_root).filePath(entry.assetPath)).isFile()) {
-                problem(catalogue, name, QStringLiteral("its paper file %1 does not exist").arg(entry.assetPath));
+                problem(catalogue, name,
+                        QStringLiteral("its paper file %1 does not exist").arg(entry.assetPath));
                 continue;
             }
-            co_await checkPaperFile(module, entry, repository);
+            const int questions = co_await checkPaperFile(module, entry, repository);
+            const auto declared = declaredCounts.find(entry.displayId);
+            if (questions >= 0 && declared != declaredCounts.end() && declared->second != questions) {
+                problem(catalogue, name,
+                        QStringLiteral("\"question_count\" is %1 but the paper has %2 questions")
+                            .arg(declared->second)
+                            .arg(questions));
+            }
         }
     }
 
-    QCoro::Task<void> checkPaperFile(const QString& module, const ListeningTestMetadata& entry,
-                                     AssetListeningRepository& repository) {
+    // Checks one paper file; returns its number of questions, or -1 when it
+    // cannot be read.
+    QCoro::Task<int> checkPaperFile(const QString& module, const ListeningTestMetadata& entry,
+                                    AssetListeningRepository& repository) {
         const QString file = entry.assetPath;
         const std::optional<Json> root = readJson(file);
         if (!root) {
-            co_return;
+            co_return -1;
         }
         ListeningPaper paper;
         try {
             paper = co_await repository.loadPaper(entry.displayId);
         } catch (const VantorError& error) {
             problem(file, {}, QStringLiteral("the program cannot read this paper: ") + error.message());
-            co_return;
+            co_return -1;
         }
         ++m_report.papers;
         if (paper.id != entry.paperId) {
@@ -245,6 +279,7 @@ private:
             }
             checkQuestion(module, file, label, paper, question, *elements[std::size_t(i)]);
         }
+        co_return int(paper.questionCount());
     }
 
     void checkScoring(const QString& file, const Json* raw, const ListeningScoringProfile& profile) {
@@ -502,15 +537,18 @@ private:
             problem(file, label,
                     QStringLiteral("%1 reference \"%2\" resolves to no file: %3 %4")
                         .arg(kind, reference, relative(dir),
-                             QFileInfo(dir).isDir() ? QStringLiteral("is empty") : QStringLiteral("does not exist")));
+                             QFileInfo(dir).isDir() ? QStringLiteral("is empty")
+                                                    : QStringLiteral("does not exist")));
             return;
         }
         // The resolver falls back to any file of the folder; a downloaded
         // bundle keeps only the file the reference names.
-        if (safeMediaFileName(QFileInfo(path).fileName()) != safeMediaFileName(referenceFileName(reference))) {
+        if (safeMediaFileName(QFileInfo(path).fileName()) !=
+            safeMediaFileName(referenceFileName(reference))) {
             problem(file, label,
-                    QStringLiteral("%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
-                                   "not find it")
+                    QStringLiteral(
+                        "%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
+                        "not find it")
                         .arg(kind, reference, relative(dir),
                              QDir(dir).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", "))));
             return;

@@ -1069,7 +1069,7 @@ QImage renderScene(const SceneSpec& scene) {
     for (const QString& icon : scene.objects) {
         // Stations and offices already have a clock on the wall.
         const bool onTheWall = icon == QLatin1String("clock") && (scene.setting == QLatin1String("station") ||
-                                                                   scene.setting == QLatin1String("office"));
+                                                                  scene.setting == QLatin1String("office"));
         if (!onTheWall) {
             (standsOnFloor(icon) ? onFloor : onTop) << icon;
         }
@@ -1110,9 +1110,10 @@ QImage renderScene(const SceneSpec& scene) {
         drawPerson(p, person, lookFor(person, staff[k]), feet, heightOf(person) * 0.95, scene.setting);
     }
     if (stage.counter) {
-        drawCounterFront(p, stage, scene.setting == QLatin1String("bakery") || scene.setting == QLatin1String("shop")
-                                       ? QColor(0x9C, 0x6B, 0x3F)
-                                       : QColor(0x6D, 0x7F, 0x96));
+        drawCounterFront(p, stage,
+                         scene.setting == QLatin1String("bakery") || scene.setting == QLatin1String("shop")
+                             ? QColor(0x9C, 0x6B, 0x3F)
+                             : QColor(0x6D, 0x7F, 0x96));
         for (std::size_t k = 0; k < staff.size(); ++k) {
             if (!people[staff[k]].held.isEmpty()) {
                 onTop.prepend(people[staff[k]].held);
@@ -1144,14 +1145,14 @@ QImage renderScene(const SceneSpec& scene) {
     }
     const bool sideTable = !onTop.isEmpty() && !stage.counter && !stage.table && !isOutdoors(scene.setting);
     const qreal peopleRight = stage.counter ? stage.counterLeft - 70
-                              : stage.table  ? 470
-                                             : kWidth - (sideTable ? 330 : 170);
+                              : stage.table ? 470
+                                            : kWidth - (sideTable ? 330 : 170);
     const qreal peopleLeft = stage.counter ? 90 : 130;
     for (std::size_t k = 0; k < others.size(); ++k) {
         const auto& person = people[others[k]];
-        const qreal x = others.size() == 1
-                            ? (stage.counter ? 220 : (peopleLeft + peopleRight) / 2)
-                            : peopleLeft + k * (peopleRight - peopleLeft) / std::max<qreal>(1, others.size() - 1);
+        const qreal x = others.size() == 1 ? (stage.counter ? 220 : (peopleLeft + peopleRight) / 2)
+                                           : peopleLeft + k * (peopleRight - peopleLeft) /
+                                                              std::max<qreal>(1, others.size() - 1);
         const QPointF feet(x, kFloor + 8);
         drawPerson(p, person, lookFor(person, others[k]), feet, heightOf(person), scene.setting);
         drawHeld(person, feet, heightOf(person));

@@ -20,7 +20,8 @@ struct SceneSpec {
     };
     QString setting;  // station, bakery, shop, cafe, office, classroom, street, home, clinic, park, room
     std::vector<Person> people;
-    QStringList objects;  // icon names not held by anyone: ticket, clock, bag, suitcase, phone, bread, cup, ...
+    QStringList
+        objects;  // icon names not held by anyone: ticket, clock, bag, suitcase, phone, bread, cup, ...
 };
 
 // Reads a listening question's scene description: an object with "setting"

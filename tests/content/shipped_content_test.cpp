@@ -132,7 +132,7 @@ TEST(ShippedContentTest, MediaResolveThroughTheProgramsResolver) {
     const ListeningPaper listening = loadShipped({kListeningCatalogPath, "test2", &kListeningTable});
     const ListeningPaper reading = loadShipped({kReadingCatalogPath, "test1", &kReadingTable});
     const ListeningQuestion& heard = listening.questions.front();
-    const ListeningQuestion& read = reading.questions.back();
+    const ListeningQuestion& read = reading.questions.front();
 
     // The development build's source root is the repository's content tree.
     const QString audio = resolveDesktopMediaFilePathByQuestion(QStringLiteral("audio"), heard.paperId,

@@ -15,6 +15,8 @@ namespace vantor::test {
 // A small HTTP/1.1 server on 127.0.0.1 for tests and benchmarks. It serves
 // generated bodies per path, keeps connections alive like a real server, and
 // counts the connections and requests that are open at the same time.
+// GET /__stats answers "<peak requests> <peak connections>" and
+// GET /__reset_peaks starts the peaks afresh, for a client in another process.
 class HttpTestServer : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     int activeRequests() const { return m_activeRequests; }
     int peakActiveRequests() const { return m_peakActiveRequests; }
     int requestCount(const QString& path) const { return m_requestCounts.value(path); }
+    // Starts counting the peaks afresh (from what is open now).
+    void resetPeaks();
     int totalRequests() const { return m_totalRequests; }
     QByteArray lastUserAgent() const { return m_lastUserAgent; }
 

@@ -2,40 +2,45 @@
 
 #include <coroutine>
 #include <utility>
+#include <vector>
 
 namespace vantor {
 
-// Lets one coroutine wait until something else says "look again". A notify()
+// Lets coroutines wait until something else says "look again". A notify()
 // while nobody waits is kept, so the next wait() returns at once; several
-// notifications before the waiter runs count as one.
+// notifications before a waiter runs count as one. Waiters re-check their
+// condition after every wake-up.
 //
 // QCoro's signal awaiter resumes through a queued connection and can resume
-// twice when the signal fires twice before delivery; this resumes exactly
-// once, synchronously inside notify().
+// twice when the signal fires twice before delivery; this resumes each waiter
+// exactly once, synchronously inside notify().
 class AsyncWakeup {
 public:
     struct Awaiter {
         AsyncWakeup& wakeup;
         bool await_ready() const noexcept { return std::exchange(wakeup.m_pending, false); }
-        void await_suspend(std::coroutine_handle<> waiter) noexcept { wakeup.m_waiter = waiter; }
+        void await_suspend(std::coroutine_handle<> waiter) { wakeup.m_waiters.push_back(waiter); }
         void await_resume() const noexcept {}
     };
 
     Awaiter wait() { return Awaiter{*this}; }
 
-    // Resumes the waiter, if there is one, before returning. The waiter may
-    // destroy this object; nothing here is touched after the resumption.
+    // Resumes every waiter before returning. A waiter may destroy this
+    // object; nothing of it is touched after the first resumption.
     void notify() {
-        if (m_waiter) {
-            std::exchange(m_waiter, {}).resume();
-        } else {
+        if (m_waiters.empty()) {
             m_pending = true;
+            return;
+        }
+        const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+        for (std::coroutine_handle<> waiter : waiters) {
+            waiter.resume();
         }
     }
 
 private:
     bool m_pending = false;
-    std::coroutine_handle<> m_waiter;
+    std::vector<std::coroutine_handle<>> m_waiters;
 };
 
 }  // namespace vantor

@@ -1,8 +1,11 @@
 #include "content_checker.h"
 
 #include "content_tree.h"
+#include "core/media/media_reference_resolver.h"
+#include "core/platform/content_files.h"
 #include "core/utils/errors.h"
 #include "core/utils/localized_content_guard.h"
+#include "data/repositories/asset_listening_repository.h"
 #include "domain/models/listening_paper.h"
 
 #include <QDir>
@@ -22,12 +25,21 @@ QString ContentProblem::text() const {
 }
 
 QString CheckReport::summary() const {
-    return QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
-        .arg(papers)
-        .arg(questions)
-        .arg(mediaFiles)
-        .arg(problems.empty() ? QStringLiteral("no problems")
-                              : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    QString text = QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
+                       .arg(papers)
+                       .arg(questions)
+                       .arg(mediaFiles)
+                       .arg(problems.empty() ? QStringLiteral("no problems")
+                                             : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    const bool mediaMissing = std::any_of(problems.begin(), problems.end(), [](const ContentProblem& p) {
+        return p.message.contains(QStringLiteral("resolves to no file"));
+    });
+    if (mediaMissing) {
+        // The usual cause: a paper changed and its media were not made yet.
+        text += QStringLiteral(
+            "\nhint: tools/content/generate_media makes the audio and pictures from the papers");
+    }
+    return text;
 }
 
 namespace {
@@ -48,19 +60,6 @@ QString moduleOf(const QString& paperId) {
     return (id.contains(QStringLiteral("rdg-")) || id.contains(QStringLiteral("reading")))
                ? QStringLiteral("reading")
                : QStringLiteral("listening");
-}
-
-// The resolver compares file names in this normalised form.
-QString safeFileName(const QString& name) {
-    QString result;
-    for (const QChar c : name.trimmed().toLower()) {
-        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
-                          c == QLatin1Char('_') || c == QLatin1Char('-');
-        result += keep ? c : QLatin1Char('-');
-    }
-    result.replace(QRegularExpression(QStringLiteral("-+")), QStringLiteral("-"));
-    return result.isEmpty() ? QStringLiteral("file.bin") : result;
 }
 
 QString quoted(const QString& text) {
@@ -97,11 +96,21 @@ public:
     Checker(const QString& contentRoot, const QString& sourceRoot)
         : m_root(contentRoot), m_sourceRoot(sourceRoot) {}
 
-    CheckReport run() {
-        for (const QString& module : kModules) {
-            checkModule(module);
+    QCoro::Task<CheckReport> run() {
+        // Media resolve through the program's resolver, pointed at this
+        // content's source tree.
+        overrideConfiguredMediaSourceRoot(m_sourceRoot);
+        m_hasSourceRoot = findMediaSourceRoot().has_value();
+        if (!m_hasSourceRoot) {
+            problem(relative(m_sourceRoot), {},
+                    QStringLiteral(
+                        "not a content source tree (it needs tests/listening or tests/reading); no media "
+                        "can be resolved"));
         }
-        return std::move(m_report);
+        for (const QString& module : kModules) {
+            co_await checkModule(module);
+        }
+        co_return std::move(m_report);
     }
 
 private:
@@ -134,17 +143,37 @@ private:
         }
     }
 
-    void checkModule(const QString& module) {
+    QCoro::Task<void> checkModule(const QString& module) {
         const QString catalogue = catalogueRelativePath(module);
-        if (!readJson(catalogue)) {
-            return;
+        const std::optional<Json> raw = readJson(catalogue);
+        if (!raw) {
+            co_return;
         }
-        const std::vector<CatalogueEntry> entries = readCatalogueEntries(m_root, module);
-        if (entries.empty()) {
+        // "question_count" is only shown to authors; it must still be true.
+        std::map<QString, qint64> declaredCounts;
+        const Json* wrapper = json::find(*raw, "data");
+        for (const Json* item : json::objectElements(
+                 json::find(wrapper != nullptr && wrapper->is_object() ? *wrapper : *raw, "items"))) {
+            if (json::isPresent(json::find(*item, "question_count"))) {
+                declaredCounts.emplace(json::textForm(*item, "display_id"),
+                                       json::lenientInt(json::find(*item, "question_count")));
+            }
+        }
+        // The program's own repository reads the catalogue and the papers.
+        AssetListeningRepository repository(catalogue, std::make_shared<DirectoryContentFiles>(m_root));
+        ListeningTestsMetadata metadata;
+        try {
+            metadata = co_await repository.loadMetadata();
+        } catch (const VantorError& error) {
+            problem(catalogue, {},
+                    QStringLiteral("the program cannot read this catalogue: ") + error.message());
+            co_return;
+        }
+        if (metadata.items.isEmpty()) {
             problem(catalogue, {}, QStringLiteral("the catalogue lists no papers"));
         }
         std::set<QString> displayIds;
-        for (const CatalogueEntry& entry : entries) {
+        for (const ListeningTestMetadata& entry : metadata.items) {
             const QString name = QStringLiteral("entry %1")
                                      .arg(entry.displayId.isEmpty() ? QStringLiteral("?") : entry.displayId);
             if (entry.displayId.isEmpty()) {
@@ -171,28 +200,37 @@ private:
                                    "contain \"rdg-\", listening ones must not)")
                         .arg(entry.paperId, moduleOf(entry.paperId)));
             }
-            const QString paperPath = QDir(m_root).filePath(entry.assetPath);
-            if (!QFileInfo(paperPath).isFile()) {
+            if (!QFileInfo(QDir(m_root).filePath(entry.assetPath)).isFile()) {
                 problem(catalogue, name,
                         QStringLiteral("its paper file %1 does not exist").arg(entry.assetPath));
                 continue;
             }
-            checkPaperFile(module, entry);
+            const int questions = co_await checkPaperFile(module, entry, repository);
+            const auto declared = declaredCounts.find(entry.displayId);
+            if (questions >= 0 && declared != declaredCounts.end() && declared->second != questions) {
+                problem(catalogue, name,
+                        QStringLiteral("\"question_count\" is %1 but the paper has %2 questions")
+                            .arg(declared->second)
+                            .arg(questions));
+            }
         }
     }
 
-    void checkPaperFile(const QString& module, const CatalogueEntry& entry) {
+    // Checks one paper file; returns its number of questions, or -1 when it
+    // cannot be read.
+    QCoro::Task<int> checkPaperFile(const QString& module, const ListeningTestMetadata& entry,
+                                    AssetListeningRepository& repository) {
         const QString file = entry.assetPath;
         const std::optional<Json> root = readJson(file);
         if (!root) {
-            return;
+            co_return -1;
         }
         ListeningPaper paper;
         try {
-            paper = ListeningPaper::fromJson(*root);
+            paper = co_await repository.loadPaper(entry.displayId);
         } catch (const VantorError& error) {
             problem(file, {}, QStringLiteral("the program cannot read this paper: ") + error.message());
-            return;
+            co_return -1;
         }
         ++m_report.papers;
         if (paper.id != entry.paperId) {
@@ -241,6 +279,7 @@ private:
             }
             checkQuestion(module, file, label, paper, question, *elements[std::size_t(i)]);
         }
+        co_return int(paper.questionCount());
     }
 
     void checkScoring(const QString& file, const Json* raw, const ListeningScoringProfile& profile) {
@@ -489,9 +528,12 @@ private:
                         .arg(kind, reference));
             return;
         }
+        if (!m_hasSourceRoot) {
+            return;
+        }
         const QString dir = mediaDirectory(m_sourceRoot, moduleOf(q.paperId), displayId, kind, q.number);
-        const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
-        if (files.isEmpty()) {
+        const QString path = resolveDesktopMediaFilePathByQuestion(kind, q.paperId, q.number, reference);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
             problem(file, label,
                     QStringLiteral("%1 reference \"%2\" resolves to no file: %3 %4")
                         .arg(kind, reference, relative(dir),
@@ -499,18 +541,18 @@ private:
                                                     : QStringLiteral("does not exist")));
             return;
         }
-        const QString expected = safeFileName(referenceFileName(reference));
-        const auto match = std::find_if(files.begin(), files.end(),
-                                        [&](const QString& name) { return safeFileName(name) == expected; });
-        if (match == files.end()) {
+        // The resolver falls back to any file of the folder; a downloaded
+        // bundle keeps only the file the reference names.
+        if (safeMediaFileName(QFileInfo(path).fileName()) !=
+            safeMediaFileName(referenceFileName(reference))) {
             problem(file, label,
                     QStringLiteral(
                         "%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
                         "not find it")
-                        .arg(kind, reference, relative(dir), files.join(QStringLiteral(", "))));
+                        .arg(kind, reference, relative(dir),
+                             QDir(dir).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", "))));
             return;
         }
-        const QString path = dir + QLatin1Char('/') + *match;
         ++m_report.mediaFiles;
         if (kind == QLatin1String("audio") && !looksLikeMp3(path)) {
             problem(file, label, QStringLiteral("%1 is not an MP3 file").arg(relative(path)));
@@ -523,13 +565,15 @@ private:
     QString m_root;
     QString m_sourceRoot;
     CheckReport m_report;
+    bool m_hasSourceRoot = false;
     std::map<QString, QString> m_uuids;
 };
 
 }  // namespace
 
-CheckReport checkContent(const QString& contentRoot, const QString& sourceRoot) {
-    return Checker(contentRoot, sourceRoot).run();
+QCoro::Task<CheckReport> checkContent(QString contentRoot, QString sourceRoot) {
+    Checker checker(contentRoot, sourceRoot);
+    co_return co_await checker.run();
 }
 
 }  // namespace vantor::content

@@ -20,7 +20,8 @@ inline ProvidersEnvironment shellEnvironment(const QTemporaryDir& dir, bool medi
         file.open(QIODevice::WriteOnly);
         file.write(R"({"bundle_version":"test","items":[]})");
     }
-    environment.mediaBundle.manifestPath = manifest;
+    environment.mediaBundle.contentFiles = std::make_shared<DirectoryContentFiles>(dir.path());
+    environment.mediaBundle.manifestAsset = QStringLiteral("manifest.json");
     const QString cache = dir.filePath(QStringLiteral("media"));
     environment.mediaBundle.cacheRoot = [cache]() -> QCoro::Task<QString> { co_return cache; };
     return environment;

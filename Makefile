@@ -22,7 +22,11 @@ configure: setup
 	  cmake -S . -B "$(BUILD_DIR)" $(CMAKE_ARGS) >/dev/null; \
 	fi
 
+# AUTOMOC misses a new Q_OBJECT header that the source globs pick up in an
+# existing build directory (after a merge, say); dropping its stamps makes it
+# look again. It re-runs moc only where something changed.
 build: configure
+	@find "$(BUILD_DIR)" -path '*_autogen/timestamp' -delete
 	cmake --build "$(BUILD_DIR)" -j $(JOBS)
 
 run: build
@@ -34,6 +38,7 @@ test: build
 # Benchmarks need an optimised build of their own.
 bench: setup
 	cmake -S . -B build-release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	@find build-release -path '*_autogen/timestamp' -delete
 	cmake --build build-release -j $(JOBS)
 	scripts/bench build-release
 

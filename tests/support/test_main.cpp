@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QTemporaryDir home;
+    // Qt's test mode puts every standard location under $HOME/.qttest and
+    // ignores the XDG variables; a per-process HOME keeps parallel test
+    // processes from sharing one settings file.
+    qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());

@@ -1,0 +1,41 @@
+#include "domain/models/paper_attempt_summary.h"
+
+namespace vantor {
+
+Json PaperAttemptSummary::toJson() const {
+    Json object = Json::object();
+    object["paper_id"] = json::ss(paperId);
+    object["mode"] = json::ss(practiceModeCode(mode));
+    object["completed_at"] = json::ss(formatIsoDateTime(completedAt));
+    object["total_questions"] = totalQuestions;
+    object["answered_count"] = answeredCount;
+    object["correct_count"] = correctCount;
+    Json uuids = Json::array();
+    for (const QString& uuid : wrongQuestionUuids) {
+        uuids.push_back(json::ss(uuid));
+    }
+    object["wrong_question_uuids"] = std::move(uuids);
+    object["module_key"] = json::ss(moduleKey);
+    object["weighted_score"] = weightedScore;
+    object["clb_level"] = json::ss(clbLevel);
+    object["cefr_level"] = json::ss(cefrLevel);
+    return object;
+}
+
+PaperAttemptSummary PaperAttemptSummary::fromJson(const Json& object) {
+    PaperAttemptSummary summary;
+    summary.paperId = json::textForm(object, "paper_id");
+    summary.mode = practiceModeFromCode(json::textForm(object, "mode"));
+    summary.completedAt = parseIsoDateTimeOrEpoch(json::textForm(object, "completed_at"));
+    summary.totalQuestions = json::lenientInt32(json::find(object, "total_questions"));
+    summary.answeredCount = json::lenientInt32(json::find(object, "answered_count"));
+    summary.correctCount = json::lenientInt32(json::find(object, "correct_count"));
+    summary.wrongQuestionUuids = json::textList(json::find(object, "wrong_question_uuids"));
+    summary.moduleKey = json::textForm(object, "module_key", QStringLiteral("listening"));
+    summary.weightedScore = json::lenientInt32(json::find(object, "weighted_score"));
+    summary.clbLevel = json::textForm(object, "clb_level", QStringLiteral("0"));
+    summary.cefrLevel = json::textForm(object, "cefr_level", QStringLiteral("A1"));
+    return summary;
+}
+
+}  // namespace vantor

@@ -166,9 +166,10 @@ def synthesise(question: dict, number: int, target: str, workdir: str) -> int:
 
     os.makedirs(os.path.dirname(target), exist_ok=True)
     encoded = os.path.join(workdir, "question.mp3")
-    # Mono, 16 kHz, 24 kbit/s: clear speech at a few KiB per second. No ID3
+    # Mono, 16 kHz, 16 kbit/s constant rate: intelligible speech at 2 KiB per
+    # second, which keeps a long lecture under a couple of hundred KiB. No ID3
     # tag, so nothing time- or machine-dependent ends up in the file.
-    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "--resample", "16", "-b", "24",
+    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "--resample", "16", "-b", "16",
                     "--cbr", joined, encoded], check=True)
     with open(encoded, "rb") as f:
         data = f.read()

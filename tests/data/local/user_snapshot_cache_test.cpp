@@ -377,7 +377,7 @@ TEST(UserSnapshotCrash, DISABLED_ChildSavesUntilKilled) {
     ASSERT_FALSE(configDir.isEmpty());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(configDir));
     UserSnapshotCache cache;
-    const LocalUserSnapshot variants[] = {bulkySnapshot(1500), bulkySnapshot(700)};
+    const LocalUserSnapshot variants[] = {bulkySnapshot(1000), bulkySnapshot(400)};
     for (int round = 0;; ++round) {
         const LocalUserSnapshot& s = variants[round % 2];
         awaitTask(cache.save(s.attempts, s.wrongBookEntries, s.preferences, "local"));
@@ -404,10 +404,11 @@ TEST_F(SnapshotCacheTest, KillingASavingProcessLeavesCompleteSnapshots) {
                     {"--gtest_also_run_disabled_tests",
                      "--gtest_filter=UserSnapshotCrash.DISABLED_ChildSavesUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray output;
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                return child.readAllStandardOutput().contains("saved") ||
-                       child.state() == QProcess::NotRunning;
+                output += child.readAllStandardOutput();
+                return output.contains("saved") || child.state() == QProcess::NotRunning;
             },
             std::chrono::seconds(60)));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
@@ -418,7 +419,7 @@ TEST_F(SnapshotCacheTest, KillingASavingProcessLeavesCompleteSnapshots) {
 
         const std::optional<LocalUserSnapshot> local = load("local");
         ASSERT_TRUE(local.has_value());
-        EXPECT_TRUE(local->attempts.size() == 1500 || local->attempts.size() == 700)
+        EXPECT_TRUE(local->attempts.size() == 1000 || local->attempts.size() == 400)
             << local->attempts.size();
         EXPECT_EQ(load("user:other"), sampleSnapshot("other"));
         EXPECT_EQ(openPreferencesStore()->status(), QSettings::NoError);

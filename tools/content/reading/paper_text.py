@@ -77,7 +77,9 @@ def _bare(text):
 def option_line(lang, key, fr, tr, reason):
     tr = _bare(tr)
     if lang == "zh":
-        return f"- **{key}. {fr}**（{tr}）：{reason}"
+        # The French options stand above the explanation already; repeating
+        # them here would outweigh the Chinese and trip the script check.
+        return f"- **{key}**（{tr}）：{reason}"
     if lang == "ar":
         # An Arabic word first keeps the bullet right-to-left.
         return f"- **{OPTION_WORD_AR} {key}** ({tr}): {reason}"

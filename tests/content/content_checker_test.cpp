@@ -149,6 +149,17 @@ const BrokenCase kBrokenCases[] = {
          });
      },
      "question 2 (fx-lst-test1-q02): the en explanation is not in the house structure"},
+    {"ChineseExplanationWithEnglishHeadings",
+     [](const ContentFixture& f) {
+         f.editJson(kReading, [](Json& p) {
+             std::string zh = analysis(p, 0)["explanation_md_i18n"]["zh"];
+             zh.replace(zh.find("## 正确答案"), std::string("## 正确答案").size(), "## Correct Option");
+             analysis(p, 0)["explanation_md_i18n"]["zh"] = zh;
+         });
+     },
+     "question 1 (fx-rdg-test1-q01): the zh explanation is not in the house structure: its sections are "
+     "[Correct "
+     "Option | 核心证据（法语原句）"},
     {"MissingOptionTranslation",
      [](const ContentFixture& f) {
          f.editJson(kListening, [](Json& p) { option(p, 1, 1)["text_i18n"].erase("es"); });

@@ -1,6 +1,8 @@
 // The content that ships with the program, read by the program's own
 // repository and scored with each module's published CLB table.
 
+#include "content_tree.h"
+#include "core/media/media_bundle_manifest.h"
 #include "core/media/media_reference_resolver.h"
 #include "core/platform/content_files.h"
 #include "data/repositories/asset_listening_repository.h"
@@ -151,6 +153,15 @@ TEST(ShippedContentTest, MediaResolveThroughTheProgramsResolver) {
                                    .arg(read.number)
                                    .arg(read.imageRef)))
         << image.toStdString();
+}
+
+// The demo plays its media from the content tree, so the shipped manifest
+// lists nothing to download and the first start completes at once.
+TEST(ShippedContentTest, ShippedManifestListsNoItems) {
+    const MediaBundleManifest manifest = MediaBundleManifest::fromJson(
+        content::readJsonFile(QStringLiteral(VANTOR_SOURCE_DIR "/assets/data/media_bundle_manifest.json")));
+    EXPECT_TRUE(manifest.items.isEmpty());
+    EXPECT_FALSE(manifest.versionKey().isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "content_checker.h"
 
 #include "content_tree.h"
+#include "core/media/desktop_media_cache.h"
 #include "core/media/media_reference_resolver.h"
 #include "core/platform/content_files.h"
 #include "core/utils/errors.h"
@@ -47,19 +48,13 @@ namespace {
 const QStringList kLanguages = {QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("es"),
                                 QStringLiteral("ar")};
 
-// The display id and module that media resolution derives from a paper id.
+// Media resolution derives the display id and module from a paper id.
 QString displayIdOf(const QString& paperId) {
-    static const QRegularExpression pattern(QStringLiteral("test[0-9]+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(paperId.trimmed());
-    return match.hasMatch() ? match.captured(0).toLower() : QString();
+    return displayIdFromPaperId(paperId);
 }
 
 QString moduleOf(const QString& paperId) {
-    const QString id = paperId.trimmed().toLower();
-    return (id.contains(QStringLiteral("rdg-")) || id.contains(QStringLiteral("reading")))
-               ? QStringLiteral("reading")
-               : QStringLiteral("listening");
+    return moduleFromPaperId(paperId);
 }
 
 QString quoted(const QString& text) {
@@ -68,14 +63,47 @@ QString quoted(const QString& text) {
                                                              : simplified);
 }
 
-int structuredSections(const QString& markdown) {
-    static const QRegularExpression section(QStringLiteral("^##\\s+\\S"),
+// The level-two headings of an explanation, in order.
+QStringList sectionHeadings(const QString& markdown) {
+    static const QRegularExpression section(QStringLiteral("^##\\s+(\\S.*?)\\s*$"),
                                             QRegularExpression::MultilineOption);
-    int count = 0;
-    for (auto it = section.globalMatch(markdown); it.hasNext(); it.next()) {
-        ++count;
+    QStringList headings;
+    for (auto it = section.globalMatch(markdown); it.hasNext();) {
+        headings << it.next().captured(1);
     }
-    return count;
+    return headings;
+}
+
+// The house structure of an explanation: these sections, in this order, with
+// the headings of the explanation's language.
+QStringList houseSections(const QString& language) {
+    if (language == QLatin1String("zh")) {
+        return {QStringLiteral("正确答案"),     QStringLiteral("核心证据（法语原句）"),
+                QStringLiteral("选项逐项排除"), QStringLiteral("常见误区"),
+                QStringLiteral("考试策略"),     QStringLiteral("法语关键词")};
+    }
+    if (language == QLatin1String("es")) {
+        return {QStringLiteral("Opción correcta"),
+                QStringLiteral("Evidencia clave (FR)"),
+                QStringLiteral("Eliminación opción por opción"),
+                QStringLiteral("Trampa común"),
+                QStringLiteral("Estrategia de examen"),
+                QStringLiteral("Expresiones clave en francés")};
+    }
+    if (language == QLatin1String("ar")) {
+        return {QStringLiteral("الإجابة الصحيحة"),
+                QStringLiteral("الدليل الأساسي (FR)"),
+                QStringLiteral("استبعاد الخيارات واحداً واحداً"),
+                QStringLiteral("فخ شائع"),
+                QStringLiteral("استراتيجية الامتحان"),
+                QStringLiteral("تعبيرات فرنسية أساسية")};
+    }
+    return {QStringLiteral("Correct Option"),
+            QStringLiteral("Core Evidence (FR)"),
+            QStringLiteral("Option-by-Option Elimination"),
+            QStringLiteral("Common Trap"),
+            QStringLiteral("Exam Strategy"),
+            QStringLiteral("Key French Expressions")};
 }
 
 bool looksLikeMp3(const QString& path) {
@@ -483,11 +511,14 @@ private:
                             "the %1 explanation is not in the script of its language; the program would "
                             "replace it by a generated one")
                             .arg(language));
-            } else if (structuredSections(explanation) < 2) {
-                problem(file, label,
-                        QStringLiteral("the %1 explanation is not in the house structure (it needs level-two "
-                                       "\"## \" sections)")
-                            .arg(language));
+            } else if (const QStringList headings = sectionHeadings(explanation);
+                       headings != houseSections(language)) {
+                problem(
+                    file, label,
+                    QStringLiteral("the %1 explanation is not in the house structure: its sections are [%2], "
+                                   "they should be [%3]")
+                        .arg(language, headings.join(QStringLiteral(" | ")),
+                             houseSections(language).join(QStringLiteral(" | "))));
             }
         }
     }

@@ -5,7 +5,8 @@ from paper_text import L
 QUESTIONS = [
     # 11
     dict(
-        doc=dict(type="letter", **{"from": "Mairie de Saint-Aubin — Service propreté"}, to="Madame, Monsieur",
+        doc=dict(type="letter", **{"from": "Mairie de Saint-Aubin\nService propreté\n2, place de la République"},
+                 to="Aux habitants du quartier des Tilleuls",
                  date="Saint-Aubin, le 4 mars", subject="Nouveau calendrier de collecte des déchets"),
         lines=[
             ("Madame, Monsieur,", L("女士、先生：", "Dear Sir or Madam,", "Estimado/a vecino/a:", "سيدتي، سيدي،")),

@@ -99,7 +99,7 @@ QUESTIONS = [
         2,
         scene={
             "setting": "réception d'un hôtel",
-            "people": ["une réceptionniste", "un homme avec une valise"],
+            "people": ["une femme réceptionniste", "un homme avec une valise"],
             "objects": ["valise", "clé"],
         },
         lines=[

@@ -91,8 +91,8 @@ const Keyword kSettings[] = {
     {"carrefour", "street"},
     {"trottoir", "street"},
     {"city", "street"},
-    {"cuisine", "home"},
-    {"kitchen", "home"},
+    {"cuisine", "kitchen"},
+    {"kitchen", "kitchen"},
     {"salon", "home"},
     {"maison", "home"},
     {"appartement", "home"},
@@ -289,7 +289,8 @@ Look lookFor(const SceneSpec::Person& person, int index) {
     const quint32 h = stableHash(person.description + QString::number(index));
     Look look;
     look.skin = skins[h % 5];
-    look.hair = hairs[(h / 5) % 5];
+    // Grey hair (the last colour) only for adults.
+    look.hair = hairs[(h / 5) % (person.child ? 4 : 5)];
     look.top = tops[(h / 25 + index * 2) % 6];
     look.bottom = bottoms[(h / 150) % 4];
     if (person.staff) {
@@ -368,7 +369,12 @@ void drawPerson(QPainter& p, const SceneSpec::Person& person, const Look& look, 
             p.drawRoundedRect(QRectF(8, -200, 16, 10), 2, 2);
         }
     }
-    // Neck and head.
+    // Neck and head; a child's head is larger for its body.
+    if (person.child) {
+        p.translate(0, -236);
+        p.scale(1.3, 1.3);
+        p.translate(0, 236);
+    }
     p.setBrush(look.skin.darker(108));
     p.drawRect(QRectF(-8, -246, 16, 18));
     const QPointF head(0, -272);
@@ -962,6 +968,40 @@ Stage drawSetting(QPainter& p, const QString& setting, bool hasStaff) {
         }
         return {};
     }
+    if (setting == QLatin1String("kitchen")) {
+        fillGradient(p, QRectF(0, 0, kWidth, kFloor), QColor(0xF4, 0xF1, 0xEA), QColor(0xFA, 0xF8, 0xF3));
+        drawWindow(p, QRectF(70, 70, 190, 150));
+        // Wall cupboards, a tiled splashback, the worktop and its cupboards.
+        p.setBrush(QColor(0x9F, 0xC2, 0xB4));
+        for (int i = 0; i < 3; ++i) {
+            p.drawRoundedRect(QRectF(440 + i * 112, 50, 100, 120), 4, 4);
+        }
+        p.setBrush(QColor(0xE6, 0xEC, 0xEE));
+        p.drawRect(QRectF(430, 190, 360, 130));
+        p.setPen(QPen(QColor(0xD2, 0xDA, 0xDD), 1));
+        for (int x = 430; x <= 790; x += 30) {
+            p.drawLine(QPointF(x, 190), QPointF(x, 320));
+        }
+        for (int y = 190; y <= 320; y += 30) {
+            p.drawLine(QPointF(430, y), QPointF(790, y));
+        }
+        p.setPen(Qt::NoPen);
+        drawFloor(p, QColor(0xC9, 0xB9, 0x9F));
+        p.setBrush(QColor(0xD9, 0xD4, 0xCC));
+        p.drawRect(QRectF(420, 318, 380, 14));
+        p.setBrush(QColor(0x9F, 0xC2, 0xB4));
+        p.drawRect(QRectF(430, 332, 370, kFloor - 332 - 4));
+        p.setBrush(QColor(0x8A, 0xAE, 0xA0));
+        for (int i = 0; i < 3; ++i) {
+            p.drawRoundedRect(QRectF(446 + i * 116, 348, 100, 92), 4, 4);
+        }
+        Stage stage;
+        stage.table = true;
+        stage.tableTop = 320;
+        stage.tableLeft = 470;
+        stage.tableRight = 760;
+        return stage;
+    }
     if (setting == QLatin1String("home")) {
         fillGradient(p, QRectF(0, 0, kWidth, kFloor), QColor(0xF3, 0xE6, 0xD3), QColor(0xFA, 0xF3, 0xE9));
         drawWindow(p, QRectF(500, 60, 220, 170));
@@ -1145,7 +1185,7 @@ QImage renderScene(const SceneSpec& scene) {
     }
     const bool sideTable = !onTop.isEmpty() && !stage.counter && !stage.table && !isOutdoors(scene.setting);
     const qreal peopleRight = stage.counter ? stage.counterLeft - 70
-                              : stage.table ? 470
+                              : stage.table ? stage.tableLeft - 90
                                             : kWidth - (sideTable ? 330 : 170);
     const qreal peopleLeft = stage.counter ? 90 : 130;
     for (std::size_t k = 0; k < others.size(); ++k) {

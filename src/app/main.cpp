@@ -1,8 +1,12 @@
 #include "app/screenshot.h"
 #include "app/vantor_app.h"
 #include "application/auth_gate.h"
+#include "application/cloud_auth_gate.h"
 #include "application/providers/providers.h"
+#include "application/user_data_sync.h"
+#include "core/config/cloud_backend_config.h"
 #include "core/media/desktop_media_cache.h"
+#include "core/platform/keychain_secret_store.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme.h"
 
@@ -23,8 +27,9 @@ namespace {
 // Everything the program keeps from start-up to exit, in the order it is
 // made; destroyed in reverse, so the root goes before its holders.
 struct Program {
-    std::unique_ptr<Providers> providers;
     std::unique_ptr<AuthGate> auth;
+    std::unique_ptr<Providers> providers;
+    std::unique_ptr<UserDataSync> sync;
     QPointer<VantorApp> root;
 };
 
@@ -61,10 +66,17 @@ private:
 QCoro::Task<void> startUp(QMainWindow* window, Program* program, FirstFrameProbe* probe) {
     // The media cache directory exists before anything looks for media.
     co_await ensureDesktopMediaCacheRoot();
-    // Without both cloud settings the program runs without cloud features.
-    program->auth = std::make_unique<NoCloudAuthGate>();
+    // The cloud client only when both settings are present; it restores the
+    // kept session before the first page. Otherwise no cloud features.
+    CloudBackendConfig& cloud = CloudBackendConfig::shared();
+    if (cloud.isSupabaseReady()) {
+        co_await cloud.initializeClient(qApp, std::make_unique<KeychainSecretStore>());
+    }
+    program->auth = std::make_unique<CloudAuthGate>(cloud);
     program->providers = std::make_unique<Providers>();
-    auto* root = new VantorApp(*program->providers, *program->auth, nullptr);
+    program->sync =
+        std::make_unique<UserSyncServiceActions>(program->providers->userSyncServiceProvider.get());
+    auto* root = new VantorApp(*program->providers, *program->auth, program->sync.get());
     program->root = root;
     if (probe) {
         root->installEventFilter(probe);

@@ -16,4 +16,19 @@ public:
     virtual QCoro::Task<void> syncFullSnapshot() = 0;
 };
 
+class UserSyncService;
+
+// The root's sync actions carried out by the program's UserSyncService.
+class UserSyncServiceActions final : public UserDataSync {
+public:
+    explicit UserSyncServiceActions(UserSyncService& service) : m_service(service) {}
+
+    QCoro::Task<void> hydrateFromLocalSnapshot() override;
+    QCoro::Task<void> persistLocalSnapshot() override;
+    QCoro::Task<void> syncFullSnapshot() override;
+
+private:
+    UserSyncService& m_service;
+};
+
 }  // namespace vantor

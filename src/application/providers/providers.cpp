@@ -12,12 +12,15 @@ ProvidersEnvironment ProvidersEnvironment::standard() {
 
 Providers::Providers(ProvidersEnvironment environment) : m_environment(std::move(environment)) {
     const Clock& clock = *m_environment.clock;
+    userSnapshotCacheProvider.setFactory([&clock] { return std::make_unique<UserSnapshotCache>(clock); });
     userPreferencesProvider.setFactory([] { return std::make_unique<UserPreferencesNotifier>(); });
     paperAttemptHistoryProvider.setFactory(
         [&clock] { return std::make_unique<PaperAttemptHistoryNotifier>(clock); });
     globalWrongBookProvider.setFactory([&clock] { return std::make_unique<GlobalWrongBookNotifier>(clock); });
     examSessionProvider.setFactory([&clock] { return std::make_unique<ExamSessionNotifier>(clock); });
     practiceModeProvider.setFactory([] { return std::make_unique<PracticeModeNotifier>(); });
+    quizAudioProvider.setFactory(
+        [this] { return std::make_unique<QuizAudioNotifier>(m_environment.audioPlayerFactory); });
     mediaBundleBootstrapProvider.setFactory(
         [this] { return std::make_unique<MediaBundleBootstrapNotifier>(m_environment.mediaBundle); });
     readingPromptViewModeProvider.setFactory([] { return std::make_unique<ReadingPromptViewNotifier>(); });
@@ -45,6 +48,27 @@ Providers::Providers(ProvidersEnvironment environment) : m_environment(std::move
     readingPaperProvider.setFactory([this](const QString& paperId) {
         return std::make_unique<AsyncProvider<ListeningPaper>>(
             [this, paperId] { return readingRepositoryProvider->loadPaper(paperId); });
+    });
+
+    userSyncServiceProvider.setFactory([this, &clock] {
+        auto service = std::make_unique<UserSyncService>(userSnapshotCacheProvider.get(),
+                                                         *m_environment.cloudConfig, clock);
+        UserPreferencesNotifier& preferences = userPreferencesProvider.get();
+        PaperAttemptHistoryNotifier& history = paperAttemptHistoryProvider.get();
+        GlobalWrongBookNotifier& wrongBook = globalWrongBookProvider.get();
+        service->readPreferences = [&preferences] { return preferences.state(); };
+        service->applyPreferences = [&preferences](const UserPreferences& value) {
+            preferences.hydrate(value);
+        };
+        service->readAttempts = [&history] { return history.state().attemptsByKey.values(); };
+        service->applyAttempts = [&history](const QList<PaperAttemptSummary>& list) {
+            history.replaceWithSummaries(list);
+        };
+        service->readWrongBookEntries = [&wrongBook] { return wrongBook.state().entries(); };
+        service->applyWrongBookEntries = [&wrongBook](const QList<GlobalWrongBookEntry>& list) {
+            wrongBook.replaceWithEntries(list);
+        };
+        return service;
     });
 
     moduleGlobalWrongQuestionIndexProvider.setFactory([this](const QString& moduleKey) {

@@ -5,13 +5,16 @@
 #include "application/media_bundle_bootstrap_notifier.h"
 #include "application/paper_attempt_history_notifier.h"
 #include "application/practice_mode_notifier.h"
+#include "application/quiz_audio_notifier.h"
 #include "application/reading_prompt_view_notifier.h"
 #include "application/user_preferences_notifier.h"
+#include "application/user_sync_service.h"
 #include "core/platform/clock.h"
 #include "core/platform/content_files.h"
 #include "core/state/async_value.h"
 #include "core/state/ordered_map.h"
 #include "core/state/provider.h"
+#include "data/local/user_snapshot_cache.h"
 #include "data/repositories/asset_listening_repository.h"
 
 #include <memory>
@@ -25,6 +28,10 @@ struct ProvidersEnvironment {
     const Clock* clock = &Clock::system();
     std::shared_ptr<ContentFiles> contentFiles;
     MediaBundleBootstrapEnvironment mediaBundle;
+    // The cloud back end's settings and the client made from them at start-up.
+    CloudBackendConfig* cloudConfig = &CloudBackendConfig::shared();
+    // The question audio player; empty for the Qt Multimedia one.
+    QuizAudioNotifier::PlayerFactory audioPlayerFactory;
 
     static ProvidersEnvironment standard();
 };
@@ -44,12 +51,16 @@ public:
 
     const ProvidersEnvironment& environment() const { return m_environment; }
 
+    // Values: the local snapshot store.
+    Provider<UserSnapshotCache> userSnapshotCacheProvider;
+
     // Stateful holders.
     Provider<UserPreferencesNotifier> userPreferencesProvider;
     Provider<PaperAttemptHistoryNotifier> paperAttemptHistoryProvider;
     Provider<GlobalWrongBookNotifier> globalWrongBookProvider;
     Provider<ExamSessionNotifier> examSessionProvider;
     Provider<PracticeModeNotifier> practiceModeProvider;
+    Provider<QuizAudioNotifier> quizAudioProvider;
     Provider<MediaBundleBootstrapNotifier> mediaBundleBootstrapProvider;
     Provider<ReadingPromptViewNotifier> readingPromptViewModeProvider;
 
@@ -60,6 +71,10 @@ public:
     Provider<AsyncProvider<ListeningTestsMetadata>> readingMetadataProvider;
     Family<AsyncProvider<ListeningPaper>> listeningPaperProvider;
     Family<AsyncProvider<ListeningPaper>> readingPaperProvider;
+
+    // The sync service, wired to the three user-data holders: each accessor
+    // reads or writes the holder's value at the moment of the call.
+    Provider<UserSyncService> userSyncServiceProvider;
 
     // Derived from the wrong-question book, per module key; each installs a
     // new value only when its module's part of the book changed.

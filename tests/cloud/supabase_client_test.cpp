@@ -242,6 +242,23 @@ TEST(SupabaseClient, TheAccessTokenIsRefreshedOnceLessThanTwoMinutesAreLeft) {
     EXPECT_TRUE(run.store->first().contains(run.client->currentSession()->refreshToken));
 }
 
+TEST(SupabaseClient, RequestsThatFindTheTokenDueTogetherShareOneRefresh) {
+    ClientRun run;
+    const AuthSession session = run.signUp();
+    run.clock.advanceMs((session.expiresAt - run.clock.now().toSecsSinceEpoch() - 60) * 1000);
+    const SupabaseClient::Filters own{{QStringLiteral("user_id"), session.user.id}};
+    const QStringList columns{QStringLiteral("user_id")};
+    // Both start before either is answered; a second exchange of the same
+    // (rotating) refresh token would end the session.
+    auto first = run.client->select(QStringLiteral("user_profiles"), columns, own);
+    auto second = run.client->select(QStringLiteral("user_paper_snapshots"), columns, own);
+    EXPECT_NO_THROW(awaitTask(std::move(first)));
+    EXPECT_NO_THROW(awaitTask(std::move(second)));
+    EXPECT_EQ(run.eventKinds(), (std::vector{E::InitialSession, E::SignedIn, E::TokenRefreshed}));
+    ASSERT_TRUE(run.client->currentSession().has_value());
+    EXPECT_NO_THROW(awaitTask(run.client->refreshSession()));
+}
+
 // A kept session whose access token the service already finds expired while
 // this machine's clock says it is fresh (clock skew).
 MemorySecretStore::Contents storeWithSkewedSession(const AuthSession& real) {
@@ -262,6 +279,7 @@ TEST(SupabaseClient, ARequestAnswered401IsRetriedOnceAfterARefresh) {
     ClientRun first;
     const AuthSession session = first.signUp();
 
+    LogCapture log("vantor.cloud");
     ClientRun run(storeWithSkewedSession(session));
     awaitTask(run.client->initialize());
     const QString skewedToken = run.client->currentSession()->accessToken;
@@ -273,6 +291,13 @@ TEST(SupabaseClient, ARequestAnswered401IsRetriedOnceAfterARefresh) {
     EXPECT_NE(run.client->currentSession()->accessToken, skewedToken);
     EXPECT_NE(run.client->currentSession()->refreshToken, keptRefreshToken);
     EXPECT_EQ(run.events.back().event, E::TokenRefreshed);
+    for (const QString& line : log.lines()) {
+        for (const QString& secret :
+             {skewedToken, keptRefreshToken, run.client->currentSession()->accessToken,
+              run.client->currentSession()->refreshToken, DevcloudEnv::get().publishableKey}) {
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+        }
+    }
 
     // When the refresh token is spent too, the session ends with an authentication error.
     awaitTask(first.client->signOut());

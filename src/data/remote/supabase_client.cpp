@@ -4,7 +4,6 @@
 #include "data/remote/cloud_logging.h"
 
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -277,9 +276,8 @@ QCoro::Task<void> SupabaseClient::ensureFreshSession() {
 QCoro::Task<AuthSession> SupabaseClient::refreshSession() {
     QPointer<SupabaseClient> self(this);
     if (m_refreshing) {
-        co_await qCoro(this, &SupabaseClient::refreshFinished);
-        if (!self) {
-            throw CloudFailure(QStringLiteral("The cloud client was closed"));
+        while (m_refreshing) {
+            co_await m_refreshDone.wait();
         }
         if (m_lastRefreshFailure) {
             std::rethrow_exception(m_lastRefreshFailure);
@@ -332,7 +330,10 @@ QCoro::Task<AuthSession> SupabaseClient::refreshSession() {
     }
     m_refreshing = false;
     m_lastRefreshFailure = failure;
-    emit refreshFinished();
+    m_refreshDone.notify();
+    if (!self) {
+        throw CloudFailure(QStringLiteral("The cloud client was closed"));
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

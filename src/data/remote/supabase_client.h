@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "core/platform/secret_store.h"
+#include "core/state/async_wakeup.h"
 #include "data/remote/auth_session.h"
 
 #include <qcoro/qcorotask.h>
@@ -76,8 +77,6 @@ public:
 
 signals:
     void authStateChanged(const vantor::AuthState& state);
-    // Internal: a refresh exchange ended (others waiting on it resume).
-    void refreshFinished();
 
 private:
     struct Answer {
@@ -111,6 +110,8 @@ private:
     QTimer m_refreshTimer;
     std::optional<AuthSession> m_session;
     bool m_refreshing = false;
+    // Wakes the callers that wait for the refresh exchange under way.
+    AsyncWakeup m_refreshDone;
     std::exception_ptr m_lastRefreshFailure;
 };
 

@@ -6,6 +6,12 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+// Resources of a static library must be registered by name, outside any
+// namespace.
+static void initVantorResources() {
+    Q_INIT_RESOURCE(vantor);
+}
+
 namespace vantor {
 namespace {
 
@@ -280,6 +286,29 @@ QString Theme::styleSheet() const {
     rule(QStringLiteral("QLineEdit:disabled { color: %1; border-color: %2; }")
              .arg(css(disabledText), css(disabledFill)));
 
+    // Drop-down lists: an outlined field with our own arrow.
+    rule(QStringLiteral(
+             "QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+             "padding: 6px 32px 6px 12px; min-height: 22px; }")
+             .arg(css(c.surfaceContainerLowest), css(c.onSurface), css(c.outline)));
+    rule(QStringLiteral("QComboBox:hover { background-color: %1; }")
+             .arg(css(blend(c.surfaceContainerLowest, c.onSurface, 0.06))));
+    rule(QStringLiteral("QComboBox:focus { border: 2px solid %1; padding: 5px 31px 5px 11px; }")
+             .arg(css(focusRing())));
+    rule(QStringLiteral("QComboBox:disabled { color: %1; border-color: %2; }")
+             .arg(css(disabledText), css(disabledFill)));
+    rule(QStringLiteral(
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; "
+        "width: 28px; border: none; }"));
+    rule(
+        QStringLiteral("QComboBox::down-arrow { image: url(:/vantor/icons/arrow_drop_down.svg); width: 20px; "
+                       "height: 20px; }"));
+    rule(QStringLiteral(
+             "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3; "
+             "selection-background-color: %4; selection-color: %5; outline: none; padding: 4px 0px; }")
+             .arg(css(c.surfaceContainer), css(c.onSurface), css(c.outlineVariant), css(c.secondaryContainer),
+                  css(c.onSecondaryContainer)));
+
     // Progress: a thin rounded track with the primary colour.
     rule(QStringLiteral(
              "QProgressBar { background-color: %1; border: none; border-radius: 4px; max-height: 8px; "
@@ -314,6 +343,7 @@ QString Theme::styleSheet() const {
 }
 
 void Theme::apply(QApplication& app) const {
+    initVantorResources();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }

@@ -1,5 +1,8 @@
 #include "application/user_sync_service.h"
 
+#include "application/global_wrong_book_notifier.h"
+#include "application/paper_attempt_history_notifier.h"
+#include "application/user_preferences_notifier.h"
 #include "data/remote/cloud_errors.h"
 #include "data/remote/cloud_logging.h"
 #include "data/remote/supabase_client.h"
@@ -75,6 +78,18 @@ Json uuidArray(const QStringList& uuids) {
 UserSyncService::UserSyncService(UserSnapshotCache snapshotCache, CloudBackendConfig& config,
                                  const Clock& clock, QObject* parent)
     : QObject(parent), m_snapshotCache(std::move(snapshotCache)), m_config(config), m_clock(clock) {}
+
+void UserSyncService::wireHolders(UserPreferencesNotifier& preferences, PaperAttemptHistoryNotifier& history,
+                                  GlobalWrongBookNotifier& wrongBook) {
+    readPreferences = [&preferences] { return preferences.state(); };
+    applyPreferences = [&preferences](const UserPreferences& p) { preferences.hydrate(p); };
+    readAttempts = [&history] { return history.state().attempts(); };
+    applyAttempts = [&history](const QList<PaperAttemptSummary>& a) { history.replaceWithSummaries(a); };
+    readWrongBookEntries = [&wrongBook] { return wrongBook.state().entries(); };
+    applyWrongBookEntries = [&wrongBook](const QList<GlobalWrongBookEntry>& e) {
+        wrongBook.replaceWithEntries(e);
+    };
+}
 
 QString UserSyncService::currentCacheScopeKey() const {
     if (!m_config.isSupabaseReady()) {
@@ -232,10 +247,7 @@ QCoro::Task<UserSyncService::RemoteSnapshot> UserSyncService::pullRemoteSnapshot
                                   QStringLiteral("cefr_level")};
         const Json rows = co_await live(client)->select(kAttempts, columns, byUser);
         for (const Json* row : json::objectElements(&rows)) {
-            const QString paperId = json::textForm(json::findFirst(*row, {"display_id", "paper_id"}));
-            const QString moduleKey = normalizeModuleKey(paperId, json::textForm(*row, "module_key"));
-            remote.attempts.append(
-                PaperAttemptSummary::fromJson(attemptJson(*row, paperId, moduleKey, true)));
+            remote.attempts.append(attemptFromCloudRow(*row));
         }
     } catch (const CloudRequestError&) {
         rejected = true;
@@ -249,10 +261,7 @@ QCoro::Task<UserSyncService::RemoteSnapshot> UserSyncService::pullRemoteSnapshot
                 QStringLiteral("wrong_question_uuids")};
             const Json rows = co_await live(client)->select(kAttempts, columns, byUser);
             for (const Json* row : json::objectElements(&rows)) {
-                const QString paperId = json::textForm(*row, "paper_display_id");
-                const QString moduleKey = normalizeModuleKey(paperId, QString());
-                remote.attempts.append(
-                    PaperAttemptSummary::fromJson(attemptJson(*row, paperId, moduleKey, false)));
+                remote.attempts.append(attemptFromOlderCloudRow(*row));
             }
         } catch (const CloudRequestError&) {
             // Neither form is readable: no attempts from the cloud.
@@ -442,6 +451,18 @@ QList<PaperAttemptSummary> UserSyncService::mergeAttempts(const QList<PaperAttem
         }
     }
     return merged;
+}
+
+PaperAttemptSummary UserSyncService::attemptFromCloudRow(const Json& row) {
+    const QString paperId = json::textForm(json::findFirst(row, {"display_id", "paper_id"}));
+    const QString moduleKey = normalizeModuleKey(paperId, json::textForm(row, "module_key"));
+    return PaperAttemptSummary::fromJson(attemptJson(row, paperId, moduleKey, true));
+}
+
+PaperAttemptSummary UserSyncService::attemptFromOlderCloudRow(const Json& row) {
+    const QString paperId = json::textForm(row, "paper_display_id");
+    return PaperAttemptSummary::fromJson(
+        attemptJson(row, paperId, normalizeModuleKey(paperId, QString()), false));
 }
 
 QString UserSyncService::normalizeModuleKey(const QString& paperId, const QString& moduleText) {

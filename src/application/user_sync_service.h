@@ -15,7 +15,10 @@
 
 namespace vantor {
 
+class GlobalWrongBookNotifier;
+class PaperAttemptHistoryNotifier;
 class SupabaseClient;
+class UserPreferencesNotifier;
 
 // Keeps the learner's data consistent between the holders in memory, the
 // local snapshot of the current user scope and, while signed in, the cloud
@@ -45,6 +48,12 @@ public:
     std::function<QList<GlobalWrongBookEntry>()> readWrongBookEntries;
     std::function<void(const QList<GlobalWrongBookEntry>&)> applyWrongBookEntries;
 
+    // Sets the six accessors to the holders' current values and operations
+    // (hydrate, replaceWithSummaries, replaceWithEntries). The holders must
+    // outlive the service.
+    void wireHolders(UserPreferencesNotifier& preferences, PaperAttemptHistoryNotifier& history,
+                     GlobalWrongBookNotifier& wrongBook);
+
     // True while a full sync talks to the back end.
     bool isSyncing() const { return m_isSyncing; }
     // The user scope whose local snapshot was last loaded into the holders.
@@ -72,6 +81,9 @@ public:
     static QList<PaperAttemptSummary> mergeAttempts(const QList<PaperAttemptSummary>& local,
                                                     const QList<PaperAttemptSummary>& pulled);
     static QString normalizeModuleKey(const QString& paperId, const QString& moduleText);
+    // An attempt row of the account, in the current and in the older form.
+    static PaperAttemptSummary attemptFromCloudRow(const Json& row);
+    static PaperAttemptSummary attemptFromOlderCloudRow(const Json& row);
     static bool isSamePreferences(const UserPreferences& a, const UserPreferences& b);
 
 private:

@@ -412,14 +412,7 @@ TEST(UserSyncService, WithoutABackEndASyncOnlyLoadsAndSavesTheLocalScope) {
     UserPreferencesNotifier preferences;
     PaperAttemptHistoryNotifier history;
     GlobalWrongBookNotifier wrongBook;
-    service.readPreferences = [&] { return preferences.state(); };
-    service.applyPreferences = [&](const UserPreferences& p) { preferences.hydrate(p); };
-    service.readAttempts = [&] { return history.state().attempts(); };
-    service.applyAttempts = [&](const QList<PaperAttemptSummary>& a) { history.replaceWithSummaries(a); };
-    service.readWrongBookEntries = [&] { return wrongBook.state().entries(); };
-    service.applyWrongBookEntries = [&](const QList<GlobalWrongBookEntry>& e) {
-        wrongBook.replaceWithEntries(e);
-    };
+    service.wireHolders(preferences, history, wrongBook);
 
     awaitTask(service.syncFullSnapshot());
     history.replaceWithSummaries({kLocalTest1});

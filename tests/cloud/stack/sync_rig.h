@@ -24,18 +24,11 @@ struct SyncRig {
         : config(baseUrl, DevcloudEnv::get().publishableKey), store(std::move(store)) {
         awaitTask(config.initializeClient(&owner, std::make_unique<MemorySecretStore>(this->store)));
         service = std::make_unique<UserSyncService>(UserSnapshotCache(), config);
-        service->readPreferences = [this] { return preferences.state(); };
-        service->applyPreferences = [this](const UserPreferences& p) { preferences.hydrate(p); };
-        service->readAttempts = [this] { return history.state().attempts(); };
-        service->applyAttempts = [this](const QList<PaperAttemptSummary>& a) {
-            history.replaceWithSummaries(a);
-        };
+        service->wireHolders(preferences, history, wrongBook);
+        // Counted: only a save of the local snapshot reads the wrong book.
         service->readWrongBookEntries = [this] {
             ++wrongBookReads;
             return wrongBook.state().entries();
-        };
-        service->applyWrongBookEntries = [this](const QList<GlobalWrongBookEntry>& e) {
-            wrongBook.replaceWithEntries(e);
         };
     }
 

@@ -104,9 +104,9 @@ TEST_P(ShippedPaperTest, LoadsAndScoresWithItsModulesTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, ShippedPaperTest,
-                         ::testing::Values(ShippedPaper{kListeningCatalogPath, "test1", &kListeningTable, 37},
+                         ::testing::Values(ShippedPaper{kListeningCatalogPath, "test1", &kListeningTable, 39},
                                            ShippedPaper{kListeningCatalogPath, "test2", &kListeningTable, 12},
-                                           ShippedPaper{kReadingCatalogPath, "test1", &kReadingTable, 25},
+                                           ShippedPaper{kReadingCatalogPath, "test1", &kReadingTable, 39},
                                            ShippedPaper{kReadingCatalogPath, "test2", &kReadingTable, 12}),
                          [](const auto& info) {
                              return std::string(info.param.catalogue[12] == 'l' ? "listening_" : "reading_") +

@@ -75,12 +75,10 @@ VantorApp::VantorApp(Providers& providers, AuthGate& auth, UserDataSync* sync, Q
 
     // The media gate: the bootstrap screen until the bundle is in place.
     MediaBundleBootstrapNotifier& media = providers.mediaBundleBootstrapProvider.get();
-    MediaBundleBootstrapNotifier* notifier = &media;
-    m_bootstrapScreen =
-        new MediaBootstrapScreen([notifier] { detached(notifier->retry(), "media retry"); }, m_stack);
-    m_stack->addWidget(m_bootstrapScreen);
-    m_subscriptions.append(connect(&media, &StateHolderBase::changed, this, &VantorApp::applyMediaGate));
+    // The first run starts here; when the bundle is already in place it ends
+    // before the gate is first drawn, and no bootstrap screen is ever made.
     media.build();
+    m_subscriptions.append(connect(&media, &StateHolderBase::changed, this, &VantorApp::applyMediaGate));
     applyTitle();
     applyMediaGate();
 }
@@ -108,7 +106,9 @@ void VantorApp::applyTitle() {
     if (window() != this) {
         window()->setWindowTitle(title);
     }
-    m_bootstrapScreen->setDisplayLanguage(m_providers.userPreferencesProvider->state().displayLanguage);
+    if (m_bootstrapScreen) {
+        m_bootstrapScreen->setDisplayLanguage(m_providers.userPreferencesProvider->state().displayLanguage);
+    }
 }
 
 void VantorApp::changeEvent(QEvent* event) {
@@ -124,6 +124,15 @@ void VantorApp::applyMediaGate() {
     const bool ready = state.phase == MediaBundleBootstrapPhase::notRequired ||
                        state.phase == MediaBundleBootstrapPhase::completed;
     if (!ready) {
+        // Made only when needed: once the bundle is in place it never is.
+        if (!m_bootstrapScreen) {
+            MediaBundleBootstrapNotifier* notifier = &m_providers.mediaBundleBootstrapProvider.get();
+            m_bootstrapScreen =
+                new MediaBootstrapScreen([notifier] { detached(notifier->retry(), "media retry"); }, m_stack);
+            m_bootstrapScreen->setDisplayLanguage(
+                m_providers.userPreferencesProvider->state().displayLanguage);
+            m_stack->addWidget(m_bootstrapScreen);
+        }
         m_bootstrapScreen->setState(state);
         m_stack->setCurrentWidget(m_bootstrapScreen);
         return;

@@ -31,6 +31,7 @@ public:
     // Null until the first routed rebuild creates it.
     AppRouter* router() const { return m_router.get(); }
     bool showsRoutedPages() const;
+    // Null while the bootstrap screen was never needed.
     MediaBootstrapScreen* bootstrapScreen() const { return m_bootstrapScreen; }
 
 public slots:
@@ -52,7 +53,7 @@ private:
     AuthGate& m_auth;
     UserDataSync* m_sync;
     QStackedWidget* m_stack;
-    MediaBootstrapScreen* m_bootstrapScreen;
+    MediaBootstrapScreen* m_bootstrapScreen = nullptr;
     std::unique_ptr<AppRouter> m_router;
     QList<QMetaObject::Connection> m_subscriptions;
     Qt::ApplicationState m_lastState;

@@ -70,7 +70,10 @@ HomePage::HomePage(PageContext context, QWidget* parent) : Page(context, parent)
     m_languageSelect = new QComboBox(m_topBar);
     m_languageSelect->setObjectName(QStringLiteral("displayLanguageSelect"));
     m_languageSelect->setMinimumHeight(36);
-    m_languageSelect->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Sized by a character count rather than by measuring every label:
+    // measuring loads the Chinese and Arabic fonts before the first frame.
+    m_languageSelect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_languageSelect->setMinimumContentsLength(8);
     for (const QString& code : LanguageSupport::supportedDisplayLanguages()) {
         m_languageSelect->addItem(LanguageSupport::languageLabel(code), code);
     }

@@ -51,13 +51,19 @@ TypeSpec typeSpec(TypeRole role) {
     return {14, QFont::Normal};
 }
 
-// Latin first, then the families that carry Chinese and Arabic glyphs, on
-// Windows and on Linux (Noto, from the fonts the setup script installs).
-// Qt takes a glyph missing in one family from the next family of the list.
+// Latin first, then the families that carry Chinese and Arabic glyphs: the
+// Windows ones there, Noto (from the fonts the setup script installs)
+// elsewhere. Qt takes a glyph missing in one family from the next family of
+// the list. Only families the platform has are named: every absent one costs
+// a font-database search per font at start-up.
 QStringList fontFamilies() {
-    return {QStringLiteral("Segoe UI"),           QStringLiteral("Noto Sans"),
-            QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Noto Sans Arabic"),   QStringLiteral("Noto Naskh Arabic")};
+#ifdef Q_OS_WIN
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI"),
+            QStringLiteral("Segoe UI Arabic")};
+#else
+    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans Arabic")};
+#endif
 }
 
 QString css(const QColor& color) {

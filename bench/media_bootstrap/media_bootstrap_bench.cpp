@@ -9,6 +9,7 @@
 //   media_bootstrap_bench --serve      the server (used by the benchmark itself)
 
 #include "application/media_bundle_bootstrap_notifier.h"
+#include "core/platform/content_files.h"
 #include "core/utils/json_reading.h"
 #include "support/http_test_server.h"
 
@@ -90,6 +91,14 @@ QByteArray control(QNetworkAccessManager& manager, quint16 port, const QString& 
     return body;
 }
 
+// CPU seconds (user + system) of this process, or of its waited-for children.
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 qint64 peakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -106,7 +115,7 @@ bool verify(const QString& directory, const QList<File>& files) {
     return true;
 }
 
-double runCurl(quint16 port, const QList<File>& files, const QString& directory) {
+double runCurl(quint16 port, const QList<File>& files, const QString& directory, double* cpu) {
     const QString config = directory + QStringLiteral("/curl.cfg");
     QFile cfg(config);
     cfg.open(QIODevice::WriteOnly);
@@ -117,6 +126,7 @@ double runCurl(quint16 port, const QList<File>& files, const QString& directory)
                       .toUtf8());
     }
     cfg.close();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess curl;
@@ -124,6 +134,7 @@ double runCurl(quint16 port, const QList<File>& files, const QString& directory)
                                         "--fail", "--create-dirs", "-K", config});
     curl.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     if (curl.exitCode() != 0 || !verify(directory + QStringLiteral("/out"), files)) {
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
         return -1;
@@ -131,7 +142,8 @@ double runCurl(quint16 port, const QList<File>& files, const QString& directory)
     return seconds;
 }
 
-double runVantor(quint16 port, const QList<File>& files, const QString& directory, int* peakLimit) {
+double runVantor(quint16 port, const QList<File>& files, const QString& directory, int* peakLimit,
+                 double* cpu) {
     vantor::Json items = vantor::Json::array();
     for (const File& file : files) {
         items.push_back(vantor::Json{
@@ -149,12 +161,14 @@ double runVantor(quint16 port, const QList<File>& files, const QString& director
     const QString root = directory + QStringLiteral("/cache");
     QDir().mkpath(root);
     auto env = vantor::MediaBundleBootstrapEnvironment::standard();
-    env.manifestPath = manifestPath;
+    env.contentFiles = std::make_shared<vantor::DirectoryContentFiles>(directory);
+    env.manifestAsset = QStringLiteral("manifest.json");
     env.cacheRoot = [root]() -> QCoro::Task<QString> { co_return root; };
     env.openStore = [directory] {
         return std::make_unique<QSettings>(directory + QStringLiteral("/prefs.ini"), QSettings::IniFormat);
     };
 
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     vantor::MediaBundleBootstrapNotifier notifier(env);
@@ -171,6 +185,7 @@ double runVantor(quint16 port, const QList<File>& files, const QString& director
     notifier.build();
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (notifier.state().phase != vantor::MediaBundleBootstrapPhase::completed || !verify(root, files)) {
         std::fprintf(stderr, "bootstrap failed: %s\n",
                      qPrintable(notifier.state().errorMessage.value_or(QString())));
@@ -205,17 +220,24 @@ int main(int argc, char** argv) {
                 kSmallFiles, kLargeFiles, megabytes, int(port), rounds);
     const qint64 baseRss = peakRssKiB();
 
+    // Each round runs curl and then the bootstrap back to back; on a shared
+    // machine the ratio within a round is steadier than either time alone.
     std::vector<double> curlTimes;
     std::vector<double> vantorTimes;
+    std::vector<double> ratios;
+    std::vector<double> curlCpu;
+    std::vector<double> vantorCpu;
     int peakTransfers = 0;
     int peakConnections = 0;
     int peakLimit = 0;
     for (int round = 1; round <= rounds; ++round) {
         QTemporaryDir curlDir;
-        const double curlSeconds = runCurl(port, files, curlDir.path());
+        double curlCpuSeconds = 0;
+        const double curlSeconds = runCurl(port, files, curlDir.path(), &curlCpuSeconds);
         QTemporaryDir vantorDir;
         control(controlClient, port, QStringLiteral("/__reset_peaks"));
-        const double vantorSeconds = runVantor(port, files, vantorDir.path(), &peakLimit);
+        double vantorCpuSeconds = 0;
+        const double vantorSeconds = runVantor(port, files, vantorDir.path(), &peakLimit, &vantorCpuSeconds);
         const QList<QByteArray> stats = control(controlClient, port, QStringLiteral("/__stats")).split(' ');
         if (curlSeconds < 0 || vantorSeconds < 0) {
             return 1;
@@ -224,16 +246,24 @@ int main(int argc, char** argv) {
         peakConnections = std::max(peakConnections, stats.value(1).toInt());
         curlTimes.push_back(curlSeconds);
         vantorTimes.push_back(vantorSeconds);
-        std::printf("round %d: curl %.3f s, vantor %.3f s (%.2fx)\n", round, curlSeconds, vantorSeconds,
+        ratios.push_back(vantorSeconds / curlSeconds);
+        curlCpu.push_back(curlCpuSeconds);
+        vantorCpu.push_back(vantorCpuSeconds);
+        std::printf("round %d: curl %.3f s (cpu %.3f s), vantor %.3f s (cpu %.3f s), %.2fx\n", round,
+                    curlSeconds, curlCpuSeconds, vantorSeconds, vantorCpuSeconds,
                     vantorSeconds / curlSeconds);
     }
-    std::sort(curlTimes.begin(), curlTimes.end());
-    std::sort(vantorTimes.begin(), vantorTimes.end());
-    const double curlMedian = curlTimes[curlTimes.size() / 2];
-    const double vantorMedian = vantorTimes[vantorTimes.size() / 2];
-    std::printf("median: curl %.3f s (%.0f MiB/s), vantor %.3f s (%.0f MiB/s), ratio %.2fx (goal <= 1.25x)\n",
-                curlMedian, megabytes / curlMedian, vantorMedian, megabytes / vantorMedian,
-                vantorMedian / curlMedian);
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double curlMedian = median(curlTimes);
+    const double vantorMedian = median(vantorTimes);
+    std::printf("median wall time: curl %.3f s (%.0f MiB/s), vantor %.3f s (%.0f MiB/s)\n", curlMedian,
+                megabytes / curlMedian, vantorMedian, megabytes / vantorMedian);
+    std::printf("median cpu time: curl %.3f s, vantor %.3f s\n", median(curlCpu), median(vantorCpu));
+    std::printf("median of the per-round ratios vantor / curl: %.2fx (goal <= 1.25x): %s\n", median(ratios),
+                median(ratios) <= 1.25 ? "met" : "not met");
     std::printf(
         "peak simultaneous transfers (server): %d, peak open connections: %d, controller limit reached: %d\n",
         peakTransfers, peakConnections, peakLimit);

@@ -4,11 +4,11 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class QStackedWidget;
 class QWidget;
 
 namespace vantor {
@@ -69,7 +69,7 @@ public:
 
     // The widget that shows the current page; the router owns it until it is
     // placed in a window.
-    QStackedWidget* view() const { return m_view; }
+    QStackedWidget* view() const { return m_view.data(); }
 
     void go(const QString& location);
     void push(const QString& location);
@@ -109,7 +109,7 @@ private:
     QList<Route> m_routes;
     Redirect m_redirect;
     PageBuilder m_fallback;
-    QStackedWidget* m_view;
+    QPointer<QStackedWidget> m_view;
     QList<Entry> m_stack;
 };
 

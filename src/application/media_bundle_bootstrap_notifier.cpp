@@ -2,16 +2,15 @@
 
 #include "application/media_bundle_bootstrap_run.h"
 
-#include "core/config/content_root.h"
 #include "core/media/desktop_media_cache.h"
 #include "core/media/media_bundle_manifest.h"
 #include "core/media/media_file_downloader.h"
 #include "core/media/media_logging.h"
+#include "core/platform/content_files.h"
 #include "core/platform/preferences_store.h"
 #include "core/utils/errors.h"
 #include "core/utils/json_reading.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
@@ -134,7 +133,7 @@ qint64 AdaptiveBootstrapConcurrencyController::estimatedRemainingSeconds(qint64 
 
 MediaBundleBootstrapEnvironment MediaBundleBootstrapEnvironment::standard() {
     return MediaBundleBootstrapEnvironment{
-        .manifestPath = contentFilePath(QStringLiteral("assets/data/media_bundle_manifest.json")),
+        .contentFiles = std::make_shared<DirectoryContentFiles>(),
         .cacheRoot = [] { return ensureDesktopMediaCacheRoot(); },
         .openStore = [] { return openPreferencesStore(); },
         .clock = &Clock::system(),
@@ -148,16 +147,6 @@ namespace {
 QString itemLabel(const MediaBundleItem& item) {
     return item.module + u'/' + item.displayId + QStringLiteral("/q") +
            QStringLiteral("%1").arg(item.questionNumber, 2, 10, QLatin1Char('0')) + u' ' + item.kind;
-}
-
-MediaBundleManifest loadManifest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Cannot read the media bundle manifest ") + path +
-                        QStringLiteral(": ") + file.errorString());
-    }
-    return MediaBundleManifest::fromJson(
-        json::parseObject(file.readAll(), QStringLiteral("Media bundle manifest")));
 }
 
 struct Presence {
@@ -245,7 +234,13 @@ QCoro::Task<void> MediaBundleBootstrapNotifier::ensureBundle() {
             setState(freshState(MediaBundleBootstrapPhase::notRequired, 0, 0, 0, 0, QString(), 0, -1));
             co_return;
         }
-        const MediaBundleManifest manifest = loadManifest(m_environment.manifestPath);
+        const QByteArray manifestText =
+            co_await m_environment.contentFiles->read(m_environment.manifestAsset);
+        if (!self) {
+            co_return;
+        }
+        const MediaBundleManifest manifest = MediaBundleManifest::fromJson(
+            json::parseObject(manifestText, QStringLiteral("Media bundle manifest")));
         const QString versionKey = manifest.versionKey();
         if (manifest.items.isEmpty()) {
             markCompleted(versionKey);

@@ -13,6 +13,7 @@
 
 namespace vantor {
 
+class ContentFiles;
 struct MediaBundleItem;
 struct MediaBundleManifest;
 class MediaBundleBootstrapRun;
@@ -90,14 +91,15 @@ private:
 
 // Everything a bootstrap run reaches outside itself, replaceable by tests.
 struct MediaBundleBootstrapEnvironment {
-    // The manifest file; the shipped asset by default.
-    QString manifestPath;
+    // Where the manifest is read: the shipped content files by default.
+    std::shared_ptr<ContentFiles> contentFiles;
+    QString manifestAsset = QStringLiteral("assets/data/media_bundle_manifest.json");
     // The media cache root; empty means this platform keeps no media cache.
     std::function<QCoro::Task<QString>()> cacheRoot;
     std::function<std::unique_ptr<QSettings>()> openStore;
     const Clock* clock = nullptr;
 
-    // The program's own: the shipped manifest, the desktop cache root, the
+    // The program's own: the shipped content files, the desktop cache root, the
     // preferences store and the system clock.
     static MediaBundleBootstrapEnvironment standard();
 };

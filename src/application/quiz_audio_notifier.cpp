@@ -147,6 +147,8 @@ QuizAudioNotifier::QuizAudioNotifier(PlayerFactory factory, QObject* parent)
 }
 
 QuizAudioNotifier::~QuizAudioNotifier() {
+    // Requests still waiting on the player give up when it is released below.
+    ++m_requestCounter;
     disconnect(m_stateSubscription);
     disconnect(m_failureSubscription);
     if (m_player) {

@@ -1,5 +1,6 @@
 #include "application/media_bundle_bootstrap_notifier.h"
 #include "core/media/desktop_media_cache.h"
+#include "core/platform/content_files.h"
 #include "core/utils/json_reading.h"
 #include "support/async_test.h"
 #include "support/http_test_server.h"
@@ -152,7 +153,8 @@ protected:
 
     MediaBundleBootstrapEnvironment environment() {
         auto env = MediaBundleBootstrapEnvironment::standard();
-        env.manifestPath = manifestPath;
+        env.contentFiles = std::make_shared<DirectoryContentFiles>(dir.path());
+        env.manifestAsset = QStringLiteral("media_bundle_manifest.json");
         env.openStore = [path = storePath] {
             return std::make_unique<QSettings>(path, QSettings::IniFormat);
         };
@@ -370,7 +372,7 @@ TEST_F(BootstrapRunTest, BadManifestsFailTheRun) {
         {"not an object", "[1, 2]", "Media bundle manifest: the top-level JSON value is not an object"},
         {"items of the wrong type", R"({"items": {"a": 1}})",
          "Invalid media bundle manifest: \"items\" is not an array"},
-        {"missing", nullptr, "Cannot read the media bundle manifest "},
+        {"missing", nullptr, "Cannot read media_bundle_manifest.json: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

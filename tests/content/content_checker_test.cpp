@@ -1,5 +1,6 @@
 #include "content_checker.h"
 #include "content_fixture.h"
+#include "support/async_test.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -22,7 +23,7 @@ QString allProblems(const CheckReport& report) {
 
 TEST(ContentCheckerTest, ValidFixtureHasNoProblems) {
     ContentFixture fixture;
-    const CheckReport report = checkContent(fixture.root(), fixture.sourceRoot());
+    const CheckReport report = test::awaitTask(checkContent(fixture.root(), fixture.sourceRoot()));
     EXPECT_TRUE(report.problems.empty()) << allProblems(report).toStdString();
     EXPECT_EQ(report.papers, 2);
     EXPECT_EQ(report.questions, 3);
@@ -44,7 +45,7 @@ class BrokenContentTest : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenContentTest, ReportsTheProblemWithFileAndQuestion) {
     ContentFixture fixture;
     GetParam().breakIt(fixture);
-    const CheckReport report = checkContent(fixture.root(), fixture.sourceRoot());
+    const CheckReport report = test::awaitTask(checkContent(fixture.root(), fixture.sourceRoot()));
     const QString text = allProblems(report);
     EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().expected)))
         << "expected: " << GetParam().expected << "\nreported:\n"
@@ -71,6 +72,13 @@ const BrokenCase kBrokenCases[] = {
      "assets/data/reading_tests_metadata.json: entry test1: its paper file assets/data/reading/test1.json "
      "does not "
      "exist"},
+    {"QuestionCountOutOfDate",
+     [](const ContentFixture& f) {
+         f.editJson(QStringLiteral("assets/data/listening_tests_metadata.json"),
+                    [](Json& c) { c["data"]["items"][0]["question_count"] = 39; });
+     },
+     "assets/data/listening_tests_metadata.json: entry test1: \"question_count\" is 39 but the paper has 2 "
+     "questions"},
     {"PaperNotJson",
      [](const ContentFixture& f) { f.writeText(kReading, "{\"paper\": {\"id\": \"rdg-test1\"},"); },
      "assets/data/reading/test1.json: unreadable JSON"},
@@ -141,6 +149,17 @@ const BrokenCase kBrokenCases[] = {
          });
      },
      "question 2 (fx-lst-test1-q02): the en explanation is not in the house structure"},
+    {"ChineseExplanationWithEnglishHeadings",
+     [](const ContentFixture& f) {
+         f.editJson(kReading, [](Json& p) {
+             std::string zh = analysis(p, 0)["explanation_md_i18n"]["zh"];
+             zh.replace(zh.find("## 正确答案"), std::string("## 正确答案").size(), "## Correct Option");
+             analysis(p, 0)["explanation_md_i18n"]["zh"] = zh;
+         });
+     },
+     "question 1 (fx-rdg-test1-q01): the zh explanation is not in the house structure: its sections are "
+     "[Correct "
+     "Option | 核心证据（法语原句）"},
     {"MissingOptionTranslation",
      [](const ContentFixture& f) {
          f.editJson(kListening, [](Json& p) { option(p, 1, 1)["text_i18n"].erase("es"); });

@@ -1,5 +1,7 @@
 #include "manifest_builder.h"
 #include "content_fixture.h"
+#include "core/media/desktop_media_cache.h"
+#include "core/media/media_bundle_manifest.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -44,6 +46,28 @@ TEST(ManifestBuilderTest, ListsEveryMediaFileInTheCacheLayout) {
               QFileInfo(fixture.path(QStringLiteral("content/tests/reading/test1/assets/image/q1/q01.png")))
                   .size());
     EXPECT_EQ(manifest["generated_at"], "2025-06-01T00:00:00Z");
+}
+
+// The program downloads each item to its relative path and later looks for a
+// question's media at the path its own cache layout computes: both must agree.
+TEST(ManifestBuilderTest, TheProgramReadsItAndFindsEveryItemWhereItLooks) {
+    ContentFixture fixture;
+    fixture.writeText(QStringLiteral("content/tests/listening/test1/assets/audio/q10/Q10 Écoute.mp3"), "abc");
+    const Json built = buildMediaManifest(fixture.root(), fixture.sourceRoot(), kOptions);
+    const MediaBundleManifest manifest = MediaBundleManifest::fromJson(built);
+    ASSERT_EQ(manifest.items.size(), qsizetype(built["items"].size()));
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < manifest.items.size(); ++i) {
+        const MediaBundleItem& item = manifest.items[i];
+        const Json& raw = built["items"][std::size_t(i)];
+        EXPECT_EQ(item.relativePath, desktopMediaCacheRelativePathByQuestion(
+                                         item.kind, json::qs(raw["paper_id"]), int(item.questionNumber),
+                                         json::qs(raw["file_name"])));
+        bytes += item.sizeBytes;
+    }
+    EXPECT_EQ(manifest.totalBytes(), bytes);
+    EXPECT_GT(bytes, 0);
+    EXPECT_EQ(manifest.versionKey().toStdString(), built["bundle_version"].get<std::string>());
 }
 
 TEST(ManifestBuilderTest, VersionFollowsTheFilesUnlessGiven) {

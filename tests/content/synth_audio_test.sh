@@ -14,7 +14,7 @@ for q in 1 2; do
   file="$scratch/a/tests/listening/test1/assets/audio/q$q/q0$q.mp3"
   [[ -s "$file" ]] || { echo "missing audio for question $q: $file"; exit 1; }
   size=$(stat -c %s "$file")
-  (( size > 2000 && size < 200000 )) || { echo "question $q: implausible MP3 size $size"; exit 1; }
+  (( size > 1500 && size < 200000 )) || { echo "question $q: implausible MP3 size $size"; exit 1; }
   head -c 2 "$file" | od -An -tx1 | grep -qiE 'ff f[2-3a-f]|49 44' || { echo "question $q: not an MP3"; exit 1; }
 done
 diff -r "$scratch/a" "$scratch/b" >/dev/null || { echo "two runs wrote different files"; exit 1; }

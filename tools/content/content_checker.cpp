@@ -1,8 +1,12 @@
 #include "content_checker.h"
 
 #include "content_tree.h"
+#include "core/media/desktop_media_cache.h"
+#include "core/media/media_reference_resolver.h"
+#include "core/platform/content_files.h"
 #include "core/utils/errors.h"
 #include "core/utils/localized_content_guard.h"
+#include "data/repositories/asset_listening_repository.h"
 #include "domain/models/listening_paper.h"
 
 #include <QDir>
@@ -22,12 +26,21 @@ QString ContentProblem::text() const {
 }
 
 QString CheckReport::summary() const {
-    return QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
-        .arg(papers)
-        .arg(questions)
-        .arg(mediaFiles)
-        .arg(problems.empty() ? QStringLiteral("no problems")
-                              : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    QString text = QStringLiteral("checked %1 papers, %2 questions, %3 media files: %4")
+                       .arg(papers)
+                       .arg(questions)
+                       .arg(mediaFiles)
+                       .arg(problems.empty() ? QStringLiteral("no problems")
+                                             : QStringLiteral("%1 problem(s)").arg(problems.size()));
+    const bool mediaMissing = std::any_of(problems.begin(), problems.end(), [](const ContentProblem& p) {
+        return p.message.contains(QStringLiteral("resolves to no file"));
+    });
+    if (mediaMissing) {
+        // The usual cause: a paper changed and its media were not made yet.
+        text += QStringLiteral(
+            "\nhint: tools/content/generate_media makes the audio and pictures from the papers");
+    }
+    return text;
 }
 
 namespace {
@@ -35,32 +48,13 @@ namespace {
 const QStringList kLanguages = {QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("es"),
                                 QStringLiteral("ar")};
 
-// The display id and module that media resolution derives from a paper id.
+// Media resolution derives the display id and module from a paper id.
 QString displayIdOf(const QString& paperId) {
-    static const QRegularExpression pattern(QStringLiteral("test[0-9]+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(paperId.trimmed());
-    return match.hasMatch() ? match.captured(0).toLower() : QString();
+    return displayIdFromPaperId(paperId);
 }
 
 QString moduleOf(const QString& paperId) {
-    const QString id = paperId.trimmed().toLower();
-    return (id.contains(QStringLiteral("rdg-")) || id.contains(QStringLiteral("reading")))
-               ? QStringLiteral("reading")
-               : QStringLiteral("listening");
-}
-
-// The resolver compares file names in this normalised form.
-QString safeFileName(const QString& name) {
-    QString result;
-    for (const QChar c : name.trimmed().toLower()) {
-        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
-                          c == QLatin1Char('_') || c == QLatin1Char('-');
-        result += keep ? c : QLatin1Char('-');
-    }
-    result.replace(QRegularExpression(QStringLiteral("-+")), QStringLiteral("-"));
-    return result.isEmpty() ? QStringLiteral("file.bin") : result;
+    return moduleFromPaperId(paperId);
 }
 
 QString quoted(const QString& text) {
@@ -69,14 +63,47 @@ QString quoted(const QString& text) {
                                                              : simplified);
 }
 
-int structuredSections(const QString& markdown) {
-    static const QRegularExpression section(QStringLiteral("^##\\s+\\S"),
+// The level-two headings of an explanation, in order.
+QStringList sectionHeadings(const QString& markdown) {
+    static const QRegularExpression section(QStringLiteral("^##\\s+(\\S.*?)\\s*$"),
                                             QRegularExpression::MultilineOption);
-    int count = 0;
-    for (auto it = section.globalMatch(markdown); it.hasNext(); it.next()) {
-        ++count;
+    QStringList headings;
+    for (auto it = section.globalMatch(markdown); it.hasNext();) {
+        headings << it.next().captured(1);
     }
-    return count;
+    return headings;
+}
+
+// The house structure of an explanation: these sections, in this order, with
+// the headings of the explanation's language.
+QStringList houseSections(const QString& language) {
+    if (language == QLatin1String("zh")) {
+        return {QStringLiteral("正确答案"),     QStringLiteral("核心证据（法语原句）"),
+                QStringLiteral("选项逐项排除"), QStringLiteral("常见误区"),
+                QStringLiteral("考试策略"),     QStringLiteral("法语关键词")};
+    }
+    if (language == QLatin1String("es")) {
+        return {QStringLiteral("Opción correcta"),
+                QStringLiteral("Evidencia clave (FR)"),
+                QStringLiteral("Eliminación opción por opción"),
+                QStringLiteral("Trampa común"),
+                QStringLiteral("Estrategia de examen"),
+                QStringLiteral("Expresiones clave en francés")};
+    }
+    if (language == QLatin1String("ar")) {
+        return {QStringLiteral("الإجابة الصحيحة"),
+                QStringLiteral("الدليل الأساسي (FR)"),
+                QStringLiteral("استبعاد الخيارات واحداً واحداً"),
+                QStringLiteral("فخ شائع"),
+                QStringLiteral("استراتيجية الامتحان"),
+                QStringLiteral("تعبيرات فرنسية أساسية")};
+    }
+    return {QStringLiteral("Correct Option"),
+            QStringLiteral("Core Evidence (FR)"),
+            QStringLiteral("Option-by-Option Elimination"),
+            QStringLiteral("Common Trap"),
+            QStringLiteral("Exam Strategy"),
+            QStringLiteral("Key French Expressions")};
 }
 
 bool looksLikeMp3(const QString& path) {
@@ -97,11 +124,21 @@ public:
     Checker(const QString& contentRoot, const QString& sourceRoot)
         : m_root(contentRoot), m_sourceRoot(sourceRoot) {}
 
-    CheckReport run() {
-        for (const QString& module : kModules) {
-            checkModule(module);
+    QCoro::Task<CheckReport> run() {
+        // Media resolve through the program's resolver, pointed at this
+        // content's source tree.
+        overrideConfiguredMediaSourceRoot(m_sourceRoot);
+        m_hasSourceRoot = findMediaSourceRoot().has_value();
+        if (!m_hasSourceRoot) {
+            problem(relative(m_sourceRoot), {},
+                    QStringLiteral(
+                        "not a content source tree (it needs tests/listening or tests/reading); no media "
+                        "can be resolved"));
         }
-        return std::move(m_report);
+        for (const QString& module : kModules) {
+            co_await checkModule(module);
+        }
+        co_return std::move(m_report);
     }
 
 private:
@@ -134,17 +171,37 @@ private:
         }
     }
 
-    void checkModule(const QString& module) {
+    QCoro::Task<void> checkModule(const QString& module) {
         const QString catalogue = catalogueRelativePath(module);
-        if (!readJson(catalogue)) {
-            return;
+        const std::optional<Json> raw = readJson(catalogue);
+        if (!raw) {
+            co_return;
         }
-        const std::vector<CatalogueEntry> entries = readCatalogueEntries(m_root, module);
-        if (entries.empty()) {
+        // "question_count" is only shown to authors; it must still be true.
+        std::map<QString, qint64> declaredCounts;
+        const Json* wrapper = json::find(*raw, "data");
+        for (const Json* item : json::objectElements(
+                 json::find(wrapper != nullptr && wrapper->is_object() ? *wrapper : *raw, "items"))) {
+            if (json::isPresent(json::find(*item, "question_count"))) {
+                declaredCounts.emplace(json::textForm(*item, "display_id"),
+                                       json::lenientInt(json::find(*item, "question_count")));
+            }
+        }
+        // The program's own repository reads the catalogue and the papers.
+        AssetListeningRepository repository(catalogue, std::make_shared<DirectoryContentFiles>(m_root));
+        ListeningTestsMetadata metadata;
+        try {
+            metadata = co_await repository.loadMetadata();
+        } catch (const VantorError& error) {
+            problem(catalogue, {},
+                    QStringLiteral("the program cannot read this catalogue: ") + error.message());
+            co_return;
+        }
+        if (metadata.items.isEmpty()) {
             problem(catalogue, {}, QStringLiteral("the catalogue lists no papers"));
         }
         std::set<QString> displayIds;
-        for (const CatalogueEntry& entry : entries) {
+        for (const ListeningTestMetadata& entry : metadata.items) {
             const QString name = QStringLiteral("entry %1")
                                      .arg(entry.displayId.isEmpty() ? QStringLiteral("?") : entry.displayId);
             if (entry.displayId.isEmpty()) {
@@ -171,28 +228,37 @@ private:
                                    "contain \"rdg-\", listening ones must not)")
                         .arg(entry.paperId, moduleOf(entry.paperId)));
             }
-            const QString paperPath = QDir(m_root).filePath(entry.assetPath);
-            if (!QFileInfo(paperPath).isFile()) {
+            if (!QFileInfo(QDir(m_root).filePath(entry.assetPath)).isFile()) {
                 problem(catalogue, name,
                         QStringLiteral("its paper file %1 does not exist").arg(entry.assetPath));
                 continue;
             }
-            checkPaperFile(module, entry);
+            const int questions = co_await checkPaperFile(module, entry, repository);
+            const auto declared = declaredCounts.find(entry.displayId);
+            if (questions >= 0 && declared != declaredCounts.end() && declared->second != questions) {
+                problem(catalogue, name,
+                        QStringLiteral("\"question_count\" is %1 but the paper has %2 questions")
+                            .arg(declared->second)
+                            .arg(questions));
+            }
         }
     }
 
-    void checkPaperFile(const QString& module, const CatalogueEntry& entry) {
+    // Checks one paper file; returns its number of questions, or -1 when it
+    // cannot be read.
+    QCoro::Task<int> checkPaperFile(const QString& module, const ListeningTestMetadata& entry,
+                                    AssetListeningRepository& repository) {
         const QString file = entry.assetPath;
         const std::optional<Json> root = readJson(file);
         if (!root) {
-            return;
+            co_return -1;
         }
         ListeningPaper paper;
         try {
-            paper = ListeningPaper::fromJson(*root);
+            paper = co_await repository.loadPaper(entry.displayId);
         } catch (const VantorError& error) {
             problem(file, {}, QStringLiteral("the program cannot read this paper: ") + error.message());
-            return;
+            co_return -1;
         }
         ++m_report.papers;
         if (paper.id != entry.paperId) {
@@ -241,6 +307,7 @@ private:
             }
             checkQuestion(module, file, label, paper, question, *elements[std::size_t(i)]);
         }
+        co_return int(paper.questionCount());
     }
 
     void checkScoring(const QString& file, const Json* raw, const ListeningScoringProfile& profile) {
@@ -444,11 +511,14 @@ private:
                             "the %1 explanation is not in the script of its language; the program would "
                             "replace it by a generated one")
                             .arg(language));
-            } else if (structuredSections(explanation) < 2) {
-                problem(file, label,
-                        QStringLiteral("the %1 explanation is not in the house structure (it needs level-two "
-                                       "\"## \" sections)")
-                            .arg(language));
+            } else if (const QStringList headings = sectionHeadings(explanation);
+                       headings != houseSections(language)) {
+                problem(
+                    file, label,
+                    QStringLiteral("the %1 explanation is not in the house structure: its sections are [%2], "
+                                   "they should be [%3]")
+                        .arg(language, headings.join(QStringLiteral(" | ")),
+                             houseSections(language).join(QStringLiteral(" | "))));
             }
         }
     }
@@ -489,9 +559,12 @@ private:
                         .arg(kind, reference));
             return;
         }
+        if (!m_hasSourceRoot) {
+            return;
+        }
         const QString dir = mediaDirectory(m_sourceRoot, moduleOf(q.paperId), displayId, kind, q.number);
-        const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
-        if (files.isEmpty()) {
+        const QString path = resolveDesktopMediaFilePathByQuestion(kind, q.paperId, q.number, reference);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
             problem(file, label,
                     QStringLiteral("%1 reference \"%2\" resolves to no file: %3 %4")
                         .arg(kind, reference, relative(dir),
@@ -499,18 +572,18 @@ private:
                                                     : QStringLiteral("does not exist")));
             return;
         }
-        const QString expected = safeFileName(referenceFileName(reference));
-        const auto match = std::find_if(files.begin(), files.end(),
-                                        [&](const QString& name) { return safeFileName(name) == expected; });
-        if (match == files.end()) {
+        // The resolver falls back to any file of the folder; a downloaded
+        // bundle keeps only the file the reference names.
+        if (safeMediaFileName(QFileInfo(path).fileName()) !=
+            safeMediaFileName(referenceFileName(reference))) {
             problem(file, label,
                     QStringLiteral(
                         "%1 reference \"%2\" names no file of %3 (it holds %4); a downloaded bundle would "
                         "not find it")
-                        .arg(kind, reference, relative(dir), files.join(QStringLiteral(", "))));
+                        .arg(kind, reference, relative(dir),
+                             QDir(dir).entryList(QDir::Files, QDir::Name).join(QStringLiteral(", "))));
             return;
         }
-        const QString path = dir + QLatin1Char('/') + *match;
         ++m_report.mediaFiles;
         if (kind == QLatin1String("audio") && !looksLikeMp3(path)) {
             problem(file, label, QStringLiteral("%1 is not an MP3 file").arg(relative(path)));
@@ -523,13 +596,15 @@ private:
     QString m_root;
     QString m_sourceRoot;
     CheckReport m_report;
+    bool m_hasSourceRoot = false;
     std::map<QString, QString> m_uuids;
 };
 
 }  // namespace
 
-CheckReport checkContent(const QString& contentRoot, const QString& sourceRoot) {
-    return Checker(contentRoot, sourceRoot).run();
+QCoro::Task<CheckReport> checkContent(QString contentRoot, QString sourceRoot) {
+    Checker checker(contentRoot, sourceRoot);
+    co_return co_await checker.run();
 }
 
 }  // namespace vantor::content

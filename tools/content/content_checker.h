@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <vector>
 
@@ -34,7 +35,9 @@ inline const char* const kContentLanguages[] = {"zh", "en", "es", "ar"};
 // question without exactly one correct option, question numbers outside the
 // scoring bands, an invalid scoring object, missing translations and
 // explanations per language, translations the content guard rejects, and
-// media references that resolve to no file of the source tree.
-CheckReport checkContent(const QString& contentRoot, const QString& sourceRoot);
+// media references that the program's resolver cannot turn into a file of
+// the source tree. Media resolution is pointed at `sourceRoot` for the rest
+// of the process, so a process checks one content tree.
+QCoro::Task<CheckReport> checkContent(QString contentRoot, QString sourceRoot);
 
 }  // namespace vantor::content

@@ -435,20 +435,23 @@ QImage renderLetter(const Json& doc, const QStringList& passage) {
     const qreal inner = width - 2 * margin - 2 * pad;
     const QColor ink(0x22, 0x22, 0x26);
     const QFont serif = makeFont(kSerif, 18);
-    // Address blocks are shown only when they are addresses (several lines);
-    // a friendly letter from "Sandrine" to "Amélie" has none.
-    auto addressLines = [](const QString& text) {
-        const QStringList parts =
-            text.split(QRegularExpression(QStringLiteral("\\s*(\\n|\\|)\\s*")), Qt::SkipEmptyParts);
-        return parts.size() >= 2 ? parts : QStringList();
+    // Address blocks are shown only for a letter with an address (several
+    // lines); a friendly letter from "Sandrine" to "Amélie" has none.
+    auto blockLines = [](const QString& text) {
+        return text.split(QRegularExpression(QStringLiteral("\\s*(\\n|\\|)\\s*")), Qt::SkipEmptyParts);
     };
+    const QStringList fromLines = blockLines(field(doc, {"from", "sender"}));
+    const QStringList toLines = blockLines(field(doc, {"to", "recipient"}));
+    const bool addressed = fromLines.size() >= 2 || toLines.size() >= 2;
     TextFlow sender(inner * 0.5);
-    for (const QString& l : addressLines(field(doc, {"from", "sender"}))) {
-        sender.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
-    }
     TextFlow recipient(inner * 0.45);
-    for (const QString& l : addressLines(field(doc, {"to", "recipient"}))) {
-        recipient.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
+    if (addressed) {
+        for (const QString& l : fromLines) {
+            sender.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
+        }
+        for (const QString& l : toLines) {
+            recipient.paragraph(l, serif, ink, Qt::AlignLeft, 135, 0);
+        }
     }
     TextFlow body(inner);
     const QString place = field(doc, {"place"});

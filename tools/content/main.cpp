@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
 
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
+    // The media resolver explains every lookup on its debug channel; the
+    // checker reports what matters in its own lines.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES")) {
+        QLoggingCategory::setFilterRules(QStringLiteral("vantor.media.debug=false"));
+    }
     QGuiApplication::setApplicationName(QStringLiteral("vantor-content"));
 
     QCommandLineParser parser;
@@ -83,7 +89,9 @@ int main(int argc, char** argv) {
                                    : QDir(contentRoot).filePath(QStringLiteral("content"));
 
     if (command == QLatin1String("check")) {
-        const vantor::content::CheckReport report = vantor::content::checkContent(contentRoot, sourceRoot);
+        // A command-line run has nothing else to do while it waits.
+        const vantor::content::CheckReport report =
+            QCoro::waitFor(vantor::content::checkContent(contentRoot, sourceRoot));
         for (const auto& problem : report.problems) {
             out() << problem.text() << '\n';
         }

@@ -91,8 +91,8 @@ const Keyword kSettings[] = {
     {"carrefour", "street"},
     {"trottoir", "street"},
     {"city", "street"},
-    {"cuisine", "home"},
-    {"kitchen", "home"},
+    {"cuisine", "kitchen"},
+    {"kitchen", "kitchen"},
     {"salon", "home"},
     {"maison", "home"},
     {"appartement", "home"},
@@ -237,6 +237,17 @@ void collectTexts(const Json& value, QStringList& out) {
     }
 }
 
+// The first drawable object a text names, or the empty text.
+QString iconFor(const QString& text) {
+    const QStringList ws = words(text);
+    for (const Keyword& k : kObjects) {
+        if (matchesWord(ws, k.word)) {
+            return QString::fromUtf8(k.name);
+        }
+    }
+    return {};
+}
+
 QString settingFor(const QString& text) {
     const QStringList ws = words(text);
     for (const Keyword& k : kSettings) {
@@ -278,7 +289,8 @@ Look lookFor(const SceneSpec::Person& person, int index) {
     const quint32 h = stableHash(person.description + QString::number(index));
     Look look;
     look.skin = skins[h % 5];
-    look.hair = hairs[(h / 5) % 5];
+    // Grey hair (the last colour) only for adults.
+    look.hair = hairs[(h / 5) % (person.child ? 4 : 5)];
     look.top = tops[(h / 25 + index * 2) % 6];
     look.bottom = bottoms[(h / 150) % 4];
     if (person.staff) {
@@ -357,7 +369,12 @@ void drawPerson(QPainter& p, const SceneSpec::Person& person, const Look& look, 
             p.drawRoundedRect(QRectF(8, -200, 16, 10), 2, 2);
         }
     }
-    // Neck and head.
+    // Neck and head; a child's head is larger for its body.
+    if (person.child) {
+        p.translate(0, -236);
+        p.scale(1.3, 1.3);
+        p.translate(0, 236);
+    }
     p.setBrush(look.skin.darker(108));
     p.drawRect(QRectF(-8, -246, 16, 18));
     const QPointF head(0, -272);
@@ -706,7 +723,16 @@ struct Stage {
     qreal counterTop = 0;
     qreal counterLeft = 0;
     qreal counterRight = 0;
+    bool table = false;  // a table of the setting takes the objects
+    qreal tableTop = 0;
+    qreal tableLeft = 0;
+    qreal tableRight = 0;
 };
+
+bool isOutdoors(const QString& setting) {
+    return setting == QLatin1String("street") || setting == QLatin1String("park") ||
+           setting == QLatin1String("station");
+}
 
 void fillGradient(QPainter& p, const QRectF& rect, const QColor& top, const QColor& bottom) {
     QLinearGradient g(rect.topLeft(), rect.bottomLeft());
@@ -757,7 +783,7 @@ void drawCounterFront(QPainter& p, const Stage& stage, const QColor& counter) {
     }
 }
 
-Stage drawSetting(QPainter& p, const QString& setting) {
+Stage drawSetting(QPainter& p, const QString& setting, bool hasStaff) {
     p.setPen(Qt::NoPen);
     if (setting == QLatin1String("station")) {
         fillGradient(p, QRectF(0, 0, kWidth, kFloor), QColor(0xD5, 0xE4, 0xEE), QColor(0xEE, 0xF3, 0xF6));
@@ -788,6 +814,15 @@ Stage drawSetting(QPainter& p, const QString& setting) {
         drawIcon(p, QStringLiteral("clock"), QRectF(620, 40, 80, 80));
         drawFloor(p, QColor(0xB9, 0xB4, 0xAA));
         p.fillRect(QRectF(0, kFloor - 40, kWidth, 10), QColor(0xF2, 0xC1, 0x4E));
+        if (hasStaff) {
+            // A ticket office: staff serve from behind its counter.
+            Stage stage;
+            stage.counter = true;
+            stage.counterTop = 318;
+            stage.counterLeft = 400;
+            stage.counterRight = 780;
+            return stage;
+        }
         return {};
     }
     if (setting == QLatin1String("bakery") || setting == QLatin1String("shop")) {
@@ -835,15 +870,18 @@ Stage drawSetting(QPainter& p, const QString& setting) {
             p.drawChord(QRectF(x - 26, 30, 52, 40), 0, 180 * 16);
         }
         drawFloor(p, QColor(0xB8, 0x8F, 0x66));
-        // A round table with two cups.
+        // A round table that holds whatever the scene puts down.
         p.setBrush(QColor(0x6B, 0x4A, 0x2F));
         p.drawRect(QRectF(628, 350, 10, 110));
         p.drawEllipse(QPointF(633, 458), 36, 6);
         p.setBrush(QColor(0x8A, 0x62, 0x3E));
         p.drawEllipse(QPointF(633, 348), 92, 14);
-        drawIcon(p, QStringLiteral("cup"), QRectF(566, 300, 52, 52));
-        drawIcon(p, QStringLiteral("cup"), QRectF(650, 300, 52, 52));
-        return {};
+        Stage stage;
+        stage.table = true;
+        stage.tableTop = 348;
+        stage.tableLeft = 560;
+        stage.tableRight = 710;
+        return stage;
     }
     if (setting == QLatin1String("office") || setting == QLatin1String("clinic")) {
         const bool clinic = setting == QLatin1String("clinic");
@@ -930,6 +968,40 @@ Stage drawSetting(QPainter& p, const QString& setting) {
         }
         return {};
     }
+    if (setting == QLatin1String("kitchen")) {
+        fillGradient(p, QRectF(0, 0, kWidth, kFloor), QColor(0xF4, 0xF1, 0xEA), QColor(0xFA, 0xF8, 0xF3));
+        drawWindow(p, QRectF(70, 70, 190, 150));
+        // Wall cupboards, a tiled splashback, the worktop and its cupboards.
+        p.setBrush(QColor(0x9F, 0xC2, 0xB4));
+        for (int i = 0; i < 3; ++i) {
+            p.drawRoundedRect(QRectF(440 + i * 112, 50, 100, 120), 4, 4);
+        }
+        p.setBrush(QColor(0xE6, 0xEC, 0xEE));
+        p.drawRect(QRectF(430, 190, 360, 130));
+        p.setPen(QPen(QColor(0xD2, 0xDA, 0xDD), 1));
+        for (int x = 430; x <= 790; x += 30) {
+            p.drawLine(QPointF(x, 190), QPointF(x, 320));
+        }
+        for (int y = 190; y <= 320; y += 30) {
+            p.drawLine(QPointF(430, y), QPointF(790, y));
+        }
+        p.setPen(Qt::NoPen);
+        drawFloor(p, QColor(0xC9, 0xB9, 0x9F));
+        p.setBrush(QColor(0xD9, 0xD4, 0xCC));
+        p.drawRect(QRectF(420, 318, 380, 14));
+        p.setBrush(QColor(0x9F, 0xC2, 0xB4));
+        p.drawRect(QRectF(430, 332, 370, kFloor - 332 - 4));
+        p.setBrush(QColor(0x8A, 0xAE, 0xA0));
+        for (int i = 0; i < 3; ++i) {
+            p.drawRoundedRect(QRectF(446 + i * 116, 348, 100, 92), 4, 4);
+        }
+        Stage stage;
+        stage.table = true;
+        stage.tableTop = 320;
+        stage.tableLeft = 470;
+        stage.tableRight = 760;
+        return stage;
+    }
     if (setting == QLatin1String("home")) {
         fillGradient(p, QRectF(0, 0, kWidth, kFloor), QColor(0xF3, 0xE6, 0xD3), QColor(0xFA, 0xF3, 0xE9));
         drawWindow(p, QRectF(500, 60, 220, 170));
@@ -1006,16 +1078,15 @@ SceneSpec parseScene(const Json& scene) {
                                    [&](const char* w) { return matchesWord(ws, w); });
         person.staff = std::any_of(std::begin(kStaffWords), std::end(kStaffWords),
                                    [&](const char* w) { return matchesWord(ws, w); });
+        person.held = iconFor(peopleTexts[i]);
         spec.people.push_back(person);
     }
     for (const QString& text : objectTexts) {
-        const QStringList ws = words(text);
-        for (const Keyword& k : kObjects) {
-            const QString name = QString::fromUtf8(k.name);
-            if (matchesWord(ws, k.word) && !spec.objects.contains(name)) {
-                spec.objects << name;
-                break;
-            }
+        const QString name = iconFor(text);
+        const bool held = std::any_of(spec.people.begin(), spec.people.end(),
+                                      [&](const SceneSpec::Person& p) { return p.held == name; });
+        if (!name.isEmpty() && !held && !spec.objects.contains(name)) {
+            spec.objects << name;
         }
     }
     return spec;
@@ -1026,41 +1097,79 @@ QImage renderScene(const SceneSpec& scene) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const Stage stage = drawSetting(p, scene.setting);
+    const bool hasStaff = std::any_of(scene.people.begin(), scene.people.end(),
+                                      [](const SceneSpec::Person& person) { return person.staff; });
+    const Stage stage = drawSetting(p, scene.setting, hasStaff);
+
+    // Objects nobody holds: vehicles and luggage stand on the floor; small
+    // things go on the counter or the setting's table, else into the hands
+    // of someone whose hands are free, else (indoors) onto a low side table.
+    QStringList onTop;
+    QStringList onFloor;
+    for (const QString& icon : scene.objects) {
+        // Stations and offices already have a clock on the wall.
+        const bool onTheWall = icon == QLatin1String("clock") && (scene.setting == QLatin1String("station") ||
+                                                                  scene.setting == QLatin1String("office"));
+        if (!onTheWall) {
+            (standsOnFloor(icon) ? onFloor : onTop) << icon;
+        }
+    }
+    std::vector<SceneSpec::Person> people = scene.people;
+    if (!stage.counter && !stage.table) {
+        for (SceneSpec::Person& person : people) {
+            if (person.held.isEmpty() && !person.staff && !onTop.isEmpty() && isOutdoors(scene.setting)) {
+                person.held = onTop.takeFirst();
+            }
+        }
+    }
 
     // Staff stand behind the counter, everyone else in front of it.
     std::vector<int> staff;
     std::vector<int> others;
-    for (int i = 0; i < int(scene.people.size()); ++i) {
-        (stage.counter && scene.people[i].staff ? staff : others).push_back(i);
+    for (int i = 0; i < int(people.size()); ++i) {
+        (stage.counter && people[i].staff ? staff : others).push_back(i);
     }
     auto heightOf = [](const SceneSpec::Person& person) { return person.child ? 175.0 : 265.0; };
+    auto drawHeld = [&](const SceneSpec::Person& person, QPointF feet, qreal height) {
+        if (person.held.isEmpty()) {
+            return;
+        }
+        const qreal s = height / 260.0;
+        if (standsOnFloor(person.held)) {
+            const qreal size = person.held == QLatin1String("suitcase") ? 80 : 130;
+            drawIcon(p, person.held, QRectF(feet.x() + 44 * s, feet.y() - size - 2, size, size));
+        } else {
+            // In the right hand, at the end of the arm.
+            const QPointF hand = feet + QPointF(35 * s, -128 * s);
+            drawIcon(p, person.held, QRectF(hand.x() - 6, hand.y() - 46, 60, 60));
+        }
+    };
     for (std::size_t k = 0; k < staff.size(); ++k) {
-        const auto& person = scene.people[staff[k]];
-        const qreal x = stage.counterLeft + 140 + k * 150;
-        drawPerson(p, person, lookFor(person, staff[k]), QPointF(x, stage.counterTop + 110),
-                   heightOf(person) * 0.95, scene.setting);
+        const auto& person = people[staff[k]];
+        const QPointF feet(stage.counterLeft + 140 + k * 150, stage.counterTop + 110);
+        drawPerson(p, person, lookFor(person, staff[k]), feet, heightOf(person) * 0.95, scene.setting);
     }
     if (stage.counter) {
         drawCounterFront(p, stage,
                          scene.setting == QLatin1String("bakery") || scene.setting == QLatin1String("shop")
                              ? QColor(0x9C, 0x6B, 0x3F)
                              : QColor(0x6D, 0x7F, 0x96));
-    }
-
-    // Objects: on the counter, or on the ground when they are vehicles or
-    // luggage, or held up on a low stand beside the people.
-    QStringList onTop;
-    QStringList onFloor;
-    for (const QString& icon : scene.objects) {
-        (standsOnFloor(icon) ? onFloor : onTop) << icon;
+        for (std::size_t k = 0; k < staff.size(); ++k) {
+            if (!people[staff[k]].held.isEmpty()) {
+                onTop.prepend(people[staff[k]].held);
+            }
+        }
     }
     if (!onTop.isEmpty()) {
-        if (stage.counter) {
+        if (stage.counter || stage.table) {
+            const qreal top = stage.counter ? stage.counterTop : stage.tableTop;
+            const qreal left = stage.counter ? stage.counterLeft + 20 : stage.tableLeft;
+            const qreal right = stage.counter ? stage.counterRight - 20 : stage.tableRight;
+            const qreal step = std::min<qreal>(74, (right - left) / std::max<qsizetype>(1, onTop.size()));
             for (int i = 0; i < onTop.size(); ++i) {
-                drawIcon(p, onTop[i], QRectF(stage.counterLeft + 20 + i * 74, stage.counterTop - 72, 66, 66));
+                drawIcon(p, onTop[i], QRectF(left + i * step, top - 64, 62, 62));
             }
-        } else {
+        } else if (!isOutdoors(scene.setting)) {
             const qreal standWidth = std::max<qreal>(120, onTop.size() * 74 + 20);
             const qreal left = kWidth - standWidth - 40;
             p.setPen(Qt::NoPen);
@@ -1074,20 +1183,24 @@ QImage renderScene(const SceneSpec& scene) {
             }
         }
     }
-    const qreal peopleRight = stage.counter ? stage.counterLeft + 60 : kWidth - (onTop.isEmpty() ? 120 : 300);
-    const qreal peopleLeft = stage.counter ? 90 : 140;
+    const bool sideTable = !onTop.isEmpty() && !stage.counter && !stage.table && !isOutdoors(scene.setting);
+    const qreal peopleRight = stage.counter ? stage.counterLeft - 70
+                              : stage.table ? stage.tableLeft - 90
+                                            : kWidth - (sideTable ? 330 : 170);
+    const qreal peopleLeft = stage.counter ? 90 : 130;
     for (std::size_t k = 0; k < others.size(); ++k) {
-        const auto& person = scene.people[others[k]];
+        const auto& person = people[others[k]];
         const qreal x = others.size() == 1 ? (stage.counter ? 220 : (peopleLeft + peopleRight) / 2)
                                            : peopleLeft + k * (peopleRight - peopleLeft) /
                                                               std::max<qreal>(1, others.size() - 1);
-        drawPerson(p, person, lookFor(person, others[k]), QPointF(x, kFloor + 8), heightOf(person),
-                   scene.setting);
+        const QPointF feet(x, kFloor + 8);
+        drawPerson(p, person, lookFor(person, others[k]), feet, heightOf(person), scene.setting);
+        drawHeld(person, feet, heightOf(person));
     }
     for (int i = 0; i < onFloor.size(); ++i) {
         const bool vehicle = onFloor[i] != QLatin1String("suitcase");
         const qreal size = vehicle ? 150 : 90;
-        const qreal x = stage.counter ? 40 + i * 100 : kWidth - 60 - size - i * (size + 10);
+        const qreal x = kWidth - 40 - size - i * (size + 10);
         drawIcon(p, onFloor[i], QRectF(x, kFloor + 4 - size, size, size));
     }
     return image;

@@ -16,10 +16,12 @@ struct SceneSpec {
         bool female = false;
         bool child = false;
         bool staff = false;
+        QString held;  // an object the description puts in the person's hands ("une femme avec un plan")
     };
     QString setting;  // station, bakery, shop, cafe, office, classroom, street, home, clinic, park, room
     std::vector<Person> people;
-    QStringList objects;  // icon names: ticket, clock, bag, suitcase, phone, bread, cup, ...
+    QStringList
+        objects;  // icon names not held by anyone: ticket, clock, bag, suitcase, phone, bread, cup, ...
 };
 
 // Reads a listening question's scene description: an object with "setting"

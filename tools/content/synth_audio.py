@@ -70,15 +70,20 @@ def classify(tag: str) -> str:
     return "unknown"
 
 
-def assign_voices(lines: list[dict]) -> dict[str, str]:
+def assign_voices(lines: list[dict], number: int = 0) -> dict[str, str]:
     """One voice per speaker tag, in order of first appearance.
 
     An explicit "voice" on a line wins; a tag that names a gender or a
     narrator gets a voice of that kind; other tags ("A", "B") alternate male
-    and female voices so that the first two speakers always differ."""
+    and female voices so that the first two speakers always differ. The
+    question number rotates the voices, so that "F1" is not the same woman in
+    every recording of a paper."""
     voices: dict[str, str] = {}
-    males = iter(MALE_VOICES * 4)
-    females = iter(FEMALE_VOICES * 4)
+    def rotated(pool: list[str]) -> list[str]:
+        start = number % len(pool)
+        return (pool[start:] + pool[:start]) * 4
+    males = iter(rotated(MALE_VOICES))
+    females = iter(rotated(FEMALE_VOICES))
     toggle = 0
     for line in lines:
         tag = str(line.get("speaker") or "narrator")
@@ -144,7 +149,7 @@ def synthesise(question: dict, number: int, target: str, workdir: str) -> int:
     lines = spoken_lines(question)
     if not lines:
         return 0
-    voices = assign_voices(lines)
+    voices = assign_voices(lines, number)
     rate = speaking_rate(number)
     pcm = io.BytesIO()
     pcm.write(silence(LEAD_IN_SECONDS))
@@ -166,9 +171,10 @@ def synthesise(question: dict, number: int, target: str, workdir: str) -> int:
 
     os.makedirs(os.path.dirname(target), exist_ok=True)
     encoded = os.path.join(workdir, "question.mp3")
-    # Mono, 16 kHz, 24 kbit/s: clear speech at a few KiB per second. No ID3
+    # Mono, 16 kHz, 16 kbit/s constant rate: intelligible speech at 2 KiB per
+    # second, which keeps a long lecture under a couple of hundred KiB. No ID3
     # tag, so nothing time- or machine-dependent ends up in the file.
-    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "--resample", "16", "-b", "24",
+    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "--resample", "16", "-b", "16",
                     "--cbr", joined, encoded], check=True)
     with open(encoded, "rb") as f:
         data = f.read()

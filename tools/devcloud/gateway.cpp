@@ -100,7 +100,13 @@ bool Gateway::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket* s
     }
     request.body = httpRequest.body();
 
-    const Response response = dispatch(request);
+    Response response;
+    try {
+        response = dispatch(request);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "internal error:" << error.what();
+        response = gatewayError(500, "An unexpected error occurred", "");
+    }
     // Never the query or the body: they may carry personal data or secrets.
     qInfo().noquote() << request.method << request.path << response.status;
 

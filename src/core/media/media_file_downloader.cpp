@@ -15,7 +15,7 @@ namespace {
 
 // How much of a body Qt may hold before the file has taken it: the socket is
 // throttled beyond this, so memory stays flat however large the file is.
-constexpr qint64 kReadBufferBytes = 512 * 1024;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr qint64 kCopyChunkBytes = 64 * 1024;
 // A transfer that moves no byte for this long is abandoned, so a stalled
 // server ends the run with a failure the learner can retry instead of

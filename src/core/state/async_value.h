@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/state/async_wakeup.h"
 #include "core/state/state_holder.h"
 #include "core/utils/errors.h"
 
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotask.h>
 
 namespace vantor {
 
@@ -24,7 +26,9 @@ struct AsyncValue {
 
     static AsyncValue loading() { return AsyncValue{}; }
     static AsyncValue data(T v) { return AsyncValue{Status::Data, std::move(v), QString()}; }
-    static AsyncValue failure(QString message) { return AsyncValue{Status::Error, std::nullopt, std::move(message)}; }
+    static AsyncValue failure(QString message) {
+        return AsyncValue{Status::Error, std::nullopt, std::move(message)};
+    }
 
     bool isLoading() const { return status == Status::Loading; }
     bool hasData() const { return status == Status::Data; }
@@ -53,12 +57,21 @@ public:
     // Completes with the current load's outcome (at once when it has one).
     QCoro::Task<AsyncValue<T>> future() {
         QPointer<StateHolderBase> self(this);
+        // Woken once per change, synchronously: QCoro's signal awaiter would
+        // resume this coroutine twice when two changes come before it runs.
+        auto wakeup = std::make_shared<AsyncWakeup>();
+        const QMetaObject::Connection changes =
+            QObject::connect(this, &StateHolderBase::changed, this, [wakeup] { wakeup->notify(); });
+        const QMetaObject::Connection gone =
+            QObject::connect(this, &QObject::destroyed, [wakeup] { wakeup->notify(); });
         while (self && this->state().isLoading()) {
-            co_await qCoro(static_cast<StateHolderBase*>(this), &StateHolderBase::changed);
+            co_await wakeup->wait();
         }
         if (!self) {
             co_return AsyncValue<T>::failure(QStringLiteral("The provider was destroyed"));
         }
+        QObject::disconnect(changes);
+        QObject::disconnect(gone);
         co_return this->state();
     }
 

@@ -8,6 +8,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QWidgetAction>
+#include <cmath>
 
 namespace vantor {
 namespace {
@@ -69,8 +70,14 @@ QAction* AvatarMenuButton::addMenuAction(IconName icon, const QString& text, con
     return action;
 }
 
+int AvatarMenuButton::nameAdvance() const {
+    // One pixel of slack: fractional advances add up beyond the rounded width.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_name))) + 1;
+    return std::min(kMaxNameWidth, advance);
+}
+
 QSize AvatarMenuButton::sizeHint() const {
-    const int nameWidth = std::min(kMaxNameWidth, fontMetrics().horizontalAdvance(m_name));
+    const int nameWidth = nameAdvance();
     return QSize(kPadding + kAvatarSize + kGap + nameWidth + kGap / 2 + kArrowSize + kPadding + 4,
                  kAvatarSize + 2 * kPadding + 4);
 }
@@ -110,10 +117,10 @@ void AvatarMenuButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(c.onSurface);
     const int nameLeft = avatar.right() + 1 + kGap;
-    const int nameWidth = std::min(kMaxNameWidth, fontMetrics().horizontalAdvance(m_name));
+    const int nameWidth = nameAdvance();
     const QRect nameRect(nameLeft, 0, nameWidth, height());
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(m_name, Qt::ElideRight, kMaxNameWidth));
+                     fontMetrics().elidedText(m_name, Qt::ElideRight, nameRect.width()));
     painter.drawPixmap(
         nameRect.right() + 1 + kGap / 2, (height() - kArrowSize) / 2,
         iconPixmap(IconName::ArrowDropDown, c.onSurfaceVariant, kArrowSize, devicePixelRatioF()));

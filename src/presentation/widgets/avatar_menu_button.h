@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int nameAdvance() const;
+
     QMenu* m_menu;
     QLabel* m_header;
     QString m_name;

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace vantor {
 namespace {
@@ -55,7 +56,10 @@ int Chip::pillHeight() const {
 }
 
 QSize Chip::sizeHint() const {
-    int width = 2 * horizontalPadding() + fontMetrics().horizontalAdvance(m_text);
+    // Fractional advances add up beyond the rounded figure; one pixel of
+    // slack keeps the text from being elided at its own width.
+    int width = 2 * horizontalPadding() +
+                static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))) + 1;
     if (m_icon) {
         width += kIconSize + kIconGap;
     }

@@ -6,6 +6,12 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+// Resources of a static library must be registered by name, outside any
+// namespace.
+static void initVantorResources() {
+    Q_INIT_RESOURCE(vantor);
+}
+
 namespace vantor {
 namespace {
 
@@ -45,13 +51,19 @@ TypeSpec typeSpec(TypeRole role) {
     return {14, QFont::Normal};
 }
 
-// Latin first, then the families that carry Chinese and Arabic glyphs, on
-// Windows and on Linux (Noto, from the fonts the setup script installs).
-// Qt takes a glyph missing in one family from the next family of the list.
+// Latin first, then the families that carry Chinese and Arabic glyphs: the
+// Windows ones there, Noto (from the fonts the setup script installs)
+// elsewhere. Qt takes a glyph missing in one family from the next family of
+// the list. Only families the platform has are named: every absent one costs
+// a font-database search per font at start-up.
 QStringList fontFamilies() {
-    return {QStringLiteral("Segoe UI"),           QStringLiteral("Noto Sans"),
-            QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Noto Sans Arabic"),   QStringLiteral("Noto Naskh Arabic")};
+#ifdef Q_OS_WIN
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI"),
+            QStringLiteral("Segoe UI Arabic")};
+#else
+    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans Arabic")};
+#endif
 }
 
 QString css(const QColor& color) {
@@ -280,6 +292,29 @@ QString Theme::styleSheet() const {
     rule(QStringLiteral("QLineEdit:disabled { color: %1; border-color: %2; }")
              .arg(css(disabledText), css(disabledFill)));
 
+    // Drop-down lists: an outlined field with our own arrow.
+    rule(QStringLiteral(
+             "QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+             "padding: 6px 32px 6px 12px; min-height: 22px; }")
+             .arg(css(c.surfaceContainerLowest), css(c.onSurface), css(c.outline)));
+    rule(QStringLiteral("QComboBox:hover { background-color: %1; }")
+             .arg(css(blend(c.surfaceContainerLowest, c.onSurface, 0.06))));
+    rule(QStringLiteral("QComboBox:focus { border: 2px solid %1; padding: 5px 31px 5px 11px; }")
+             .arg(css(focusRing())));
+    rule(QStringLiteral("QComboBox:disabled { color: %1; border-color: %2; }")
+             .arg(css(disabledText), css(disabledFill)));
+    rule(QStringLiteral(
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; "
+        "width: 28px; border: none; }"));
+    rule(
+        QStringLiteral("QComboBox::down-arrow { image: url(:/vantor/icons/arrow_drop_down.svg); width: 20px; "
+                       "height: 20px; }"));
+    rule(QStringLiteral(
+             "QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3; "
+             "selection-background-color: %4; selection-color: %5; outline: none; padding: 4px 0px; }")
+             .arg(css(c.surfaceContainer), css(c.onSurface), css(c.outlineVariant), css(c.secondaryContainer),
+                  css(c.onSecondaryContainer)));
+
     // Progress: a thin rounded track with the primary colour.
     rule(QStringLiteral(
              "QProgressBar { background-color: %1; border: none; border-radius: 4px; max-height: 8px; "
@@ -314,6 +349,7 @@ QString Theme::styleSheet() const {
 }
 
 void Theme::apply(QApplication& app) const {
+    initVantorResources();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }

@@ -3,10 +3,10 @@
 #include "core/state/state_holder.h"
 #include "support/async_test.h"
 
-#include <QSignalSpy>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace vantor {
 namespace {
@@ -76,6 +76,33 @@ TEST(AsyncProviderTest, OvertakenLoadIsDropped) {
     test::waitUntil([] { return false; }, std::chrono::milliseconds(150));
     EXPECT_EQ(*provider.state().value, 2);
     EXPECT_EQ(spy.count(), 1);
+}
+
+// A waiter must be resumed once however many changes come before it runs:
+// here invalidate() installs "loading" and an immediate load installs the
+// data within the same call.
+TEST(AsyncProviderTest, WaiterSurvivesTwoChangesInARow) {
+    bool immediate = false;
+    AsyncProvider<int> provider([&]() -> QCoro::Task<int> {
+        if (immediate) {
+            co_return 2;
+        }
+        co_return co_await delayedValue(1, 50);
+    });
+    int resumed = 0;
+    auto waiter = [&]() -> QCoro::Task<AsyncValue<int>> {
+        auto value = co_await provider.future();
+        ++resumed;
+        co_return value;
+    };
+    auto pending = waiter();
+    immediate = true;
+    provider.invalidate();
+    const auto value = test::awaitTask(std::move(pending));
+    ASSERT_TRUE(value.hasData());
+    EXPECT_EQ(*value.value, 2);
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(resumed, 1);
 }
 
 TEST(ProviderTest, CreatesLazilyAndOnce) {

@@ -84,12 +84,13 @@ VantorApp::VantorApp(Providers& providers, AuthGate& auth, UserDataSync* sync, Q
 }
 
 VantorApp::~VantorApp() {
-    // Lifecycle first, then the auth subscription (tied to this object),
-    // then the holders' change subscriptions.
+    // The lifecycle observer first, then the auth subscription (tied to this
+    // object), then the holders' change subscriptions.
+    disconnect(m_subscriptions.takeFirst());
+    disconnect(&m_auth, nullptr, this, nullptr);
     for (const QMetaObject::Connection& connection : m_subscriptions) {
         disconnect(connection);
     }
-    disconnect(&m_auth, nullptr, this, nullptr);
     // Pages go before the router that holds them.
     delete m_stack;
     m_stack = nullptr;

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace vantor {
+
+Q_LOGGING_CATEGORY(lcHome, "vantor.home")
 
 const QList<ModuleEntry>& ModuleEntry::all() {
     static const QList<ModuleEntry> entries{
@@ -243,7 +246,7 @@ QCoro::Task<void> HomePage::signOut() {
         } catch (const std::exception& error) {
             // The session ends here whatever the service said; the guard
             // and the login page take it from there.
-            qDebug("vantor.home: sign-out failed: %s", error.what());
+            qCDebug(lcHome) << "sign-out failed:" << error.what();
         }
     }
     if (self) {

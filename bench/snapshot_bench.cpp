@@ -8,9 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -131,18 +134,100 @@ void BM_SnapshotLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU and wall time so main() can print the ratios.
+// Where a load's time goes: reading the stored text back from the INI file
+// (moved in time as below, so that QSettings reads it again)...
+void BM_LoadStoreOnly(benchmark::State& state) {
+    {
+        const std::unique_ptr<QSettings> store = vantor::openPreferencesStore();
+        store->setValue(vantor::UserSnapshotCache::scopedKey("user:bench"),
+                        QString::fromStdString(documentText()));
+        store->sync();
+    }
+    QFile file(vantor::openPreferencesStore()->fileName());
+    QDateTime modified = QFileInfo(file).lastModified();
+    for (auto _ : state) {
+        state.PauseTiming();
+        modified = modified.addSecs(1);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(modified, QFileDevice::FileModificationTime)) {
+            state.SkipWithError("could not touch the store file");
+            break;
+        }
+        file.close();
+        state.ResumeTiming();
+        const QString text = vantor::openPreferencesStore()
+                                 ->value(vantor::UserSnapshotCache::scopedKey("user:bench"))
+                                 .toString();
+        if (text.size() < 1000) {
+            state.SkipWithError("the text did not load back");
+            break;
+        }
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_LoadStoreOnly)->Unit(benchmark::kMillisecond);
+
+// ...and turning the text into records.
+void BM_LoadDecodeOnly(benchmark::State& state) {
+    const QString text = QString::fromStdString(documentText());
+    for (auto _ : state) {
+        std::optional<vantor::LocalUserSnapshot> decoded = vantor::UserSnapshotCache::decodeSnapshotRaw(text);
+        benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_LoadDecodeOnly)->Unit(benchmark::kMillisecond);
+
+// A load as the program's first one after start: QSettings keeps what it last
+// read or wrote of the file and reads it again only when the file changed, so
+// each round moves the file's modification time to make it read the file
+// (through the store's INI reader) again.
+void BM_SnapshotLoadFromFile(benchmark::State& state) {
+    const vantor::UserSnapshotCache cache;
+    const vantor::LocalUserSnapshot& s = heavySnapshot();
+    QCoro::waitFor(cache.save(s.attempts, s.wrongBookEntries, s.preferences, "user:bench"));
+    QFile file(vantor::openPreferencesStore()->fileName());
+    QDateTime modified = QFileInfo(file).lastModified();
+    for (auto _ : state) {
+        state.PauseTiming();
+        modified = modified.addSecs(1);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(modified, QFileDevice::FileModificationTime)) {
+            state.SkipWithError("could not touch the store file");
+            break;
+        }
+        file.close();
+        state.ResumeTiming();
+        std::optional<vantor::LocalUserSnapshot> loaded = QCoro::waitFor(cache.load("user:bench"));
+        if (!loaded || loaded->attempts.size() != s.attempts.size()) {
+            state.SkipWithError("the snapshot did not load back");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(documentText().size()));
+}
+BENCHMARK(BM_SnapshotLoadFromFile)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's CPU and wall time so main() can print the ratios:
+// the median of the repetitions when run with --benchmark_repetitions (the
+// better figure on a busy machine), else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-                wall[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !medians.count(name))) {
+                cpu[name] = run.GetAdjustedCPUTime();
+                wall[name] = run.GetAdjustedRealTime();
+            }
+            if (median) {
+                medians.insert(name);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::set<std::string> medians;
     std::map<std::string, double> cpu;
     std::map<std::string, double> wall;
 };
@@ -172,6 +257,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "save", "BM_SnapshotSave", "BM_BareJsonDump");
     printRatio(reporter, "load", "BM_SnapshotLoad", "BM_BareJsonParse");
+    printRatio(reporter, "load from file", "BM_SnapshotLoadFromFile", "BM_BareJsonParse");
     benchmark::Shutdown();
     return 0;
 }

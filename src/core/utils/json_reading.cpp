@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vantor {
@@ -164,17 +165,114 @@ Json parseObject(const QByteArray& utf8, const QString& what) {
 
 }  // namespace json
 
-QString formatIsoDateTime(const QDateTime& dateTime) {
-    if (!dateTime.isValid()) {
-        return QString();
-    }
-    if (dateTime.timeSpec() == Qt::LocalTime) {
-        return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    }
-    return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+namespace {
+
+QString formatIsoDateTimeSlow(const QDateTime& shown, bool local) {
+    const QString text = shown.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return local ? text : text + QLatin1Char('Z');
 }
 
+void putDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The text of formatIsoDateTime() as UTF-8 in `out`; its length, 0 for an
+// invalid date-time. Snapshots write thousands of these per save, and
+// QDateTime::toString() goes through the locale machinery for each one.
+std::size_t writeIsoDateTime(const QDateTime& dateTime, char (&out)[48]) {
+    if (!dateTime.isValid()) {
+        return 0;
+    }
+    const bool local = dateTime.timeSpec() == Qt::LocalTime;
+    const QDateTime shown = local ? dateTime : dateTime.toUTC();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    shown.date().getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) {
+        // Outside four digits the written form is Qt's own; rare enough to ask Qt.
+        const QByteArray text = formatIsoDateTimeSlow(shown, local).toUtf8();
+        const std::size_t size = std::min<std::size_t>(std::size_t(text.size()), sizeof out);
+        std::memcpy(out, text.constData(), size);
+        return size;
+    }
+    const int msecs = shown.time().msecsSinceStartOfDay();
+    putDigits(out, year, 4);
+    out[4] = '-';
+    putDigits(out + 5, month, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    out[10] = 'T';
+    putDigits(out + 11, msecs / 3600000, 2);
+    out[13] = ':';
+    putDigits(out + 14, msecs / 60000 % 60, 2);
+    out[16] = ':';
+    putDigits(out + 17, msecs / 1000 % 60, 2);
+    out[19] = '.';
+    putDigits(out + 20, msecs % 1000, 3);
+    if (local) {
+        return 23;
+    }
+    out[23] = 'Z';
+    return 24;
+}
+
+}  // namespace
+
+QString formatIsoDateTime(const QDateTime& dateTime) {
+    char text[48];
+    const std::size_t size = writeIsoDateTime(dateTime, text);
+    return QString::fromUtf8(text, qsizetype(size));
+}
+
+void appendIsoDateTime(std::string& out, const QDateTime& dateTime) {
+    char text[48];
+    out.append(text, writeIsoDateTime(dateTime, text));
+}
+
+namespace {
+
+// The form the program writes, "yyyy-MM-ddTHH:mm:ss.zzz" with or without a
+// final Z, read without the regular expression: a snapshot holds thousands.
+// False for any other text, which the general reading then handles.
+bool parseWrittenIsoDateTime(QStringView text, QDateTime& result) {
+    if (text.size() != 23 && !(text.size() == 24 && (text.at(23) == u'Z' || text.at(23) == u'z'))) {
+        return false;
+    }
+    constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    int fields[7] = {};
+    int field = 0;
+    for (int i = 0; i < 23; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (kShape[i] == 'd') {
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else if (c != char16_t(kShape[i])) {
+            return false;
+        } else {
+            ++field;
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5], fields[6]);
+    result = date.isValid() && time.isValid()
+                 ? QDateTime(date, time, text.size() == 23 ? Qt::LocalTime : Qt::UTC)
+                 : QDateTime();
+    return true;
+}
+
+}  // namespace
+
 QDateTime parseIsoDateTime(const QString& text) {
+    QDateTime written;
+    if (parseWrittenIsoDateTime(text, written)) {
+        return written;
+    }
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?)?\s*)"
         R"((Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));

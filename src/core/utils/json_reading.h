@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 // The reading rules shared by every JSON reader of the program. They never
@@ -80,6 +81,8 @@ inline std::string ss(const QString& s) {
 // milliseconds; no zone designator for a local time, a final "Z" for UTC
 // (other offsets are written as UTC).
 QString formatIsoDateTime(const QDateTime& dateTime);
+// The same text appended to `out` (UTF-8), for writers of JSON text.
+void appendIsoDateTime(std::string& out, const QDateTime& dateTime);
 
 // Reads an ISO-8601 date-time with or without zone designator ("Z" or
 // +hh:mm). Without one the result is local time; with one it is UTC.

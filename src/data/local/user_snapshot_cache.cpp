@@ -3,6 +3,7 @@
 #include "core/i18n/language_support.h"
 #include "core/platform/preferences_store.h"
 #include "core/utils/errors.h"
+#include "core/utils/json_writing.h"
 
 #include <QLoggingCategory>
 #include <vector>
@@ -85,28 +86,37 @@ std::string UserSnapshotCache::encodeSnapshot(const QList<PaperAttemptSummary>& 
                                               const QList<GlobalWrongBookEntry>& wrongBookEntries,
                                               const UserPreferences& preferences, const QString& scopeKey,
                                               const QDateTime& savedAt) {
-    Json document = Json::object();
-    document["schema_version"] = 2;
-    document["saved_at"] = json::ss(formatIsoDateTime(savedAt.toLocalTime()));
-    document["scope_key"] = json::ss(scopeKey);
-    Json prefs = Json::object();
-    prefs["target_language"] = json::ss(preferences.targetLanguage);
-    prefs["display_language"] = json::ss(preferences.displayLanguage);
-    prefs["listening_auto_play_enabled"] = preferences.listeningAutoPlayEnabled;
-    document["preferences"] = std::move(prefs);
-    Json attemptArray = Json::array();
-    attemptArray.get_ref<Json::array_t&>().reserve(std::size_t(attempts.size()));
-    for (const PaperAttemptSummary& attempt : attempts) {
-        attemptArray.push_back(attempt.toJson());
+    // Written as text rather than built as a JSON value and dumped: the
+    // records write themselves in the bytes a dump() would give, at a fraction
+    // of the cost for a history of thousands of records.
+    std::string out;
+    out.reserve(std::size_t(256 + attempts.size() * 640 + wrongBookEntries.size() * 256));
+    out += R"({"schema_version":2,"saved_at":")";
+    appendIsoDateTime(out, savedAt.toLocalTime());
+    out += R"(","scope_key":)";
+    json::appendString(out, scopeKey);
+    out += R"(,"preferences":{"target_language":)";
+    json::appendString(out, preferences.targetLanguage);
+    out += R"(,"display_language":)";
+    json::appendString(out, preferences.displayLanguage);
+    out += R"(,"listening_auto_play_enabled":)";
+    json::appendBool(out, preferences.listeningAutoPlayEnabled);
+    out += R"(},"attempts":[)";
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        attempts.at(i).appendJson(out);
     }
-    document["attempts"] = std::move(attemptArray);
-    Json entryArray = Json::array();
-    entryArray.get_ref<Json::array_t&>().reserve(std::size_t(wrongBookEntries.size()));
-    for (const GlobalWrongBookEntry& entry : wrongBookEntries) {
-        entryArray.push_back(entry.toJson());
+    out += R"(],"global_wrongbook_entries":[)";
+    for (qsizetype i = 0; i < wrongBookEntries.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        wrongBookEntries.at(i).appendJson(out);
     }
-    document["global_wrongbook_entries"] = std::move(entryArray);
-    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += "]}";
+    return out;
 }
 
 std::optional<LocalUserSnapshot> UserSnapshotCache::decodeSnapshotRaw(const QString& raw) {

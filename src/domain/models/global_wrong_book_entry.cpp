@@ -1,5 +1,7 @@
 #include "domain/models/global_wrong_book_entry.h"
 
+#include "core/utils/json_writing.h"
+
 #include <algorithm>
 
 namespace vantor {
@@ -13,6 +15,22 @@ Json GlobalWrongBookEntry::toJson() const {
     object["last_wrong_at"] = json::ss(formatIsoDateTime(lastWrongAt));
     object["wrong_count"] = wrongCount;
     return object;
+}
+
+void GlobalWrongBookEntry::appendJson(std::string& out) const {
+    out += R"({"question_uuid":)";
+    json::appendString(out, questionUuid);
+    out += R"(,"module_key":)";
+    json::appendString(out, moduleKey);
+    out += R"(,"paper_id":)";
+    json::appendString(out, paperId);
+    out += R"(,"first_wrong_at":")";
+    appendIsoDateTime(out, firstWrongAt);
+    out += R"(","last_wrong_at":")";
+    appendIsoDateTime(out, lastWrongAt);
+    out += R"(","wrong_count":)";
+    json::appendInt(out, wrongCount);
+    out += '}';
 }
 
 GlobalWrongBookEntry GlobalWrongBookEntry::fromJson(const Json& object) {

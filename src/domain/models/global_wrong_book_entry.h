@@ -17,6 +17,9 @@ struct GlobalWrongBookEntry {
     int wrongCount = 1;  // at least 1
 
     Json toJson() const;
+    // Appends the compact text of toJson(), byte for byte its dump(), without
+    // building the JSON value.
+    void appendJson(std::string& out) const;
     // Never fails: missing or mistyped values take their defaults.
     static GlobalWrongBookEntry fromJson(const Json& object);
 

@@ -1,5 +1,7 @@
 #include "domain/models/paper_attempt_summary.h"
 
+#include "core/utils/json_writing.h"
+
 namespace vantor {
 
 Json PaperAttemptSummary::toJson() const {
@@ -20,6 +22,37 @@ Json PaperAttemptSummary::toJson() const {
     object["clb_level"] = json::ss(clbLevel);
     object["cefr_level"] = json::ss(cefrLevel);
     return object;
+}
+
+void PaperAttemptSummary::appendJson(std::string& out) const {
+    out += R"({"paper_id":)";
+    json::appendString(out, paperId);
+    out += R"(,"mode":)";
+    json::appendString(out, practiceModeCode(mode));
+    out += R"(,"completed_at":")";
+    appendIsoDateTime(out, completedAt);
+    out += R"(","total_questions":)";
+    json::appendInt(out, totalQuestions);
+    out += R"(,"answered_count":)";
+    json::appendInt(out, answeredCount);
+    out += R"(,"correct_count":)";
+    json::appendInt(out, correctCount);
+    out += R"(,"wrong_question_uuids":[)";
+    for (qsizetype i = 0; i < wrongQuestionUuids.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        json::appendString(out, wrongQuestionUuids.at(i));
+    }
+    out += R"(],"module_key":)";
+    json::appendString(out, moduleKey);
+    out += R"(,"weighted_score":)";
+    json::appendInt(out, weightedScore);
+    out += R"(,"clb_level":)";
+    json::appendString(out, clbLevel);
+    out += R"(,"cefr_level":)";
+    json::appendString(out, cefrLevel);
+    out += '}';
 }
 
 PaperAttemptSummary PaperAttemptSummary::fromJson(const Json& object) {

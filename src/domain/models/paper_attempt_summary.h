@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/practice_mode_notifier.h"
 #include "core/utils/json_reading.h"
+#include "domain/models/practice_mode.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +26,9 @@ struct PaperAttemptSummary {
     int wrongCount() const { return int(wrongQuestionUuids.size()); }
 
     Json toJson() const;
+    // Appends the compact text of toJson(), byte for byte its dump(), without
+    // building the JSON value: a save of a long history spends its time here.
+    void appendJson(std::string& out) const;
     // Never fails: missing or mistyped values take their defaults.
     static PaperAttemptSummary fromJson(const Json& object);
 

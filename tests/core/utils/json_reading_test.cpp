@@ -1,5 +1,5 @@
-#include "core/utils/errors.h"
 #include "core/utils/json_reading.h"
+#include "core/utils/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ TEST_P(TextFormTest, ReadsValueAsText) {
 
 INSTANTIATE_TEST_SUITE_P(Values, TextFormTest,
                          ::testing::Values(TextCase{R"("  keep spaces ")", "  keep spaces "},
-                                           TextCase{"12", "12"}, TextCase{"-3", "-3"},
-                                           TextCase{"7.5", "7.5"}, TextCase{"true", "true"},
-                                           TextCase{"false", "false"}, TextCase{"null", "<fallback>"},
-                                           TextCase{R"("")", ""}, TextCase{R"(["a"])", R"(["a"])"}));
+                                           TextCase{"12", "12"}, TextCase{"-3", "-3"}, TextCase{"7.5", "7.5"},
+                                           TextCase{"true", "true"}, TextCase{"false", "false"},
+                                           TextCase{"null", "<fallback>"}, TextCase{R"("")", ""},
+                                           TextCase{R"(["a"])", R"(["a"])"}));
 
 TEST(TextFormTest, MissingKeyAndNonObjectGiveFallback) {
     EXPECT_EQ(json::textForm(Json::parse("{}"), "v"), QString());
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IntCase{"7", 7}, IntCase{"-4", -4}, IntCase{"7.9", 7}, IntCase{"-7.9", -7},
                       IntCase{"39.9", 39}, IntCase{R"("7")", 7}, IntCase{R"("  35 ")", 35},
                       IntCase{R"("+12")", 12}, IntCase{R"("-5")", -5}, IntCase{R"("7.5")", 0},
-                      IntCase{R"("seven")", 0}, IntCase{R"("")", 0}, IntCase{"true", 0},
-                      IntCase{"null", 0}, IntCase{"[]", 0}, IntCase{"{}", 0},
+                      IntCase{R"("seven")", 0}, IntCase{R"("")", 0}, IntCase{"true", 0}, IntCase{"null", 0},
+                      IntCase{"[]", 0}, IntCase{"{}", 0},
                       IntCase{"18446744073709551615", std::numeric_limits<qint64>::max()}));
 
 TEST(LenientIntTest, MissingGivesZero) {
@@ -71,7 +71,8 @@ TEST(LanguageTextMapTest, ReadsEveryEntryAsText) {
     EXPECT_EQ(map.value("b"), QStringLiteral("false"));
     EXPECT_EQ(map.value("z"), QStringLiteral("null"));
     for (const char* notAnObject : {R"({"m":"text"})", R"({"m":[1,2]})", R"({"m":null})", "{}"}) {
-        EXPECT_TRUE(json::languageTextMap(json::find(Json::parse(notAnObject), "m")).isEmpty()) << notAnObject;
+        EXPECT_TRUE(json::languageTextMap(json::find(Json::parse(notAnObject), "m")).isEmpty())
+            << notAnObject;
     }
 }
 
@@ -122,6 +123,35 @@ TEST(IsoDateTimeTest, ReadsWithAndWithoutZone) {
     for (const char* bad : {"", "yesterday", "2024-13-01T00:00:00", "2024-05-01T25:00:00"}) {
         EXPECT_FALSE(parseIsoDateTime(QString::fromUtf8(bad)).isValid()) << bad;
         EXPECT_EQ(parseIsoDateTimeOrEpoch(QString::fromUtf8(bad)).toMSecsSinceEpoch(), 0) << bad;
+    }
+}
+
+// The form the program writes has a quick reading of its own; near misses
+// go to the general one.
+TEST(IsoDateTimeTest, ReadsTheWrittenFormAndItsNearMisses) {
+    const QDate day(2025, 3, 1);
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2025-03-01T10:30:00.125", QDateTime(day, QTime(10, 30, 0, 125), Qt::LocalTime)},
+        {"2025-03-01T10:30:00.125Z", QDateTime(day, QTime(10, 30, 0, 125), Qt::UTC)},
+        {"2025-03-01T10:30:00.125z", QDateTime(day, QTime(10, 30, 0, 125), Qt::UTC)},
+        {"0001-01-01T00:00:00.000", QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::LocalTime)},
+        {"2025-03-01 10:30:00,125", QDateTime(day, QTime(10, 30, 0, 125), Qt::LocalTime)},
+        {"2025-03-01T10:30:00.125+01:00", QDateTime(day, QTime(9, 30, 0, 125), Qt::UTC)},
+        {" 2025-03-01T10:30:00.125", QDateTime(day, QTime(10, 30, 0, 125), Qt::LocalTime)},
+        {"2025-02-30T10:30:00.125", QDateTime()},
+        {"2025-03-01T24:00:00.000", QDateTime()},
+        {"2025-03-01T10:60:00.000Z", QDateTime()},
+        {"2025-03-01T10:30:00.12a", QDateTime()},
+        {"2025-03-01T10:30:00.125X", QDateTime()},
+        {"2025+03-01T10:30:00.125", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        const QDateTime parsed = parseIsoDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed, c.expected) << c.text;
+        EXPECT_EQ(parsed.timeSpec(), c.expected.timeSpec()) << c.text;
     }
 }
 

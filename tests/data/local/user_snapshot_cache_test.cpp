@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <tuple>
 
 namespace vantor {
 namespace {
@@ -102,6 +103,41 @@ TEST_F(SnapshotCacheTest, SavesOneCompactDocumentUnderTheScopedKeyOnly) {
     EXPECT_EQ(store->allKeys().size(), 5);
     EXPECT_EQ(store->value("user_snapshot_v1").toString(), "old one");
     EXPECT_EQ(store->value("user_snapshot_v2").toString(), "old two");
+}
+
+// The document written as text is the one built as JSON values and dumped,
+// byte for byte, awkward texts included.
+TEST(SnapshotEncoding, IsTheDumpOfTheDocumentBuiltAsJson) {
+    const QString awkward = QString::fromUtf16(u"\"quoted\" \\ \n\x01 听力 \U0001F600 \xDE00");
+    PaperAttemptSummary attempt = sampleAttempt(awkward, 3);
+    GlobalWrongBookEntry entry = sampleEntry(awkward);
+    entry.lastWrongAt = entry.lastWrongAt.toUTC();
+    const QDateTime savedAt(QDate(2025, 4, 2), QTime(18, 5, 9, 42), Qt::UTC);
+
+    for (const auto& [attempts, entries, preferences, scope] :
+         {std::tuple{QList<PaperAttemptSummary>{attempt, sampleAttempt("t2", 0)},
+                     QList<GlobalWrongBookEntry>{entry}, UserPreferences{"fr", "ar", false},
+                     QStringLiteral("user:42")},
+          std::tuple{QList<PaperAttemptSummary>{}, QList<GlobalWrongBookEntry>{},
+                     UserPreferences{"", awkward, true}, awkward}}) {
+        Json document = Json::object();
+        document["schema_version"] = 2;
+        document["saved_at"] = json::ss(formatIsoDateTime(savedAt.toLocalTime()));
+        document["scope_key"] = json::ss(scope);
+        document["preferences"] = Json{{"target_language", json::ss(preferences.targetLanguage)},
+                                       {"display_language", json::ss(preferences.displayLanguage)},
+                                       {"listening_auto_play_enabled", preferences.listeningAutoPlayEnabled}};
+        document["attempts"] = Json::array();
+        for (const PaperAttemptSummary& a : attempts) {
+            document["attempts"].push_back(a.toJson());
+        }
+        document["global_wrongbook_entries"] = Json::array();
+        for (const GlobalWrongBookEntry& e : entries) {
+            document["global_wrongbook_entries"].push_back(e.toJson());
+        }
+        EXPECT_EQ(UserSnapshotCache::encodeSnapshot(attempts, entries, preferences, scope, savedAt),
+                  document.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
 }
 
 TEST_F(SnapshotCacheTest, EachScopeLoadsItsOwnSnapshot) {

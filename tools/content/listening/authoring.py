@@ -12,8 +12,6 @@ Speaker tags say which voice the audio tool uses: "F1", "F2" for women, "M1",
 "M2" for men, "narrator" for a neutral announcer voice.
 """
 
-LANGS = ("zh", "en", "es", "ar")
-
 
 def T(zh, en, es, ar):
     """One text in the four display languages."""

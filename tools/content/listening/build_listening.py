@@ -14,16 +14,15 @@ plus the rules the audio tool needs (speakable lines, a voice per speaker).
 """
 
 import importlib
-import json
 import re
 import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-ROOT = HERE.parents[2]
-sys.path.insert(0, str(HERE))
+sys.path[:0] = [str(HERE), str(HERE.parent)]
 
-from authoring import LANGS  # noqa: E402
+from paper_build import (HEADINGS, LANGS, dump, level_for, looks_truncated,  # noqa: E402
+                         looks_wrong_language, scoring, write_outputs)
 
 # Display ids in catalogue order; each paper's questions come from the sources
 # named {display id}_*.py, read in name order.
@@ -38,15 +37,6 @@ SPEAKER_TAG = re.compile(r"^(?:[FM][1-9]|narrator)$")
 SCENE_KEYS = {"setting", "people", "objects"}
 
 DURATION_MINUTES = 35
-
-SCORE_BANDS = [
-    ("A1", 1, 4, 3),
-    ("A2", 5, 10, 9),
-    ("B1", 11, 19, 15),
-    ("B2", 20, 29, 21),
-    ("C1", 30, 35, 26),
-    ("C2", 36, 39, 33),
-]
 
 # CLB cut-offs for the listening module of the TCF Canada.
 CLB_BANDS = [
@@ -63,63 +53,8 @@ CLB_BANDS = [
     ("0", "A1", 0, 99),
 ]
 
-HEADINGS = {
-    "en": ["Correct Option", "Core Evidence (FR)", "Option-by-Option Elimination",
-           "Common Trap", "Exam Strategy", "Key French Expressions"],
-    "zh": ["正确答案", "核心证据（法语原句）", "选项逐项排除", "常见误区", "考试策略", "法语关键词"],
-    "es": ["Opción correcta", "Evidencia clave (FR)", "Eliminación opción por opción",
-           "Trampa común", "Estrategia de examen", "Expresiones clave en francés"],
-    "ar": ["الإجابة الصحيحة", "الدليل الأساسي (FR)", "استبعاد الخيارات واحداً واحداً",
-           "فخ شائع", "استراتيجية الامتحان", "تعبيرات فرنسية أساسية"],
-}
-
 PARENS = {"zh": ("（", "）"), "en": (" (", ")"), "es": (" (", ")"), "ar": (" (", ")")}
 KEYWORD_SEPARATOR = {"zh": "；", "en": "; ", "es": "; ", "ar": "؛ "}
-
-
-def level_for(number):
-    for level, start, end, _ in SCORE_BANDS:
-        if start <= number <= end:
-            return level
-    raise ValueError(f"question number {number} is outside the score bands")
-
-
-# --- The content guard's script tests, as the program applies them. ---------
-
-_LATIN = re.compile("[A-Za-zÀ-ÖØ-öø-ÿ]")
-_ARABIC = re.compile("[\u0600-\u06FF]")
-_CJK = re.compile("[\u4E00-\u9FFF]")
-_BREAK = re.compile("[.!?;。！？；]")
-
-
-def looks_wrong_language(text, lang):
-    text = text.strip()
-    if not text:
-        return False
-    cjk = len(_CJK.findall(text))
-    arabic = len(_ARABIC.findall(text))
-    latin = len(_LATIN.findall(text))
-    points = len(text)
-    if lang == "zh":
-        return ((cjk == 0 and latin >= 8) or (cjk <= 2 and latin >= 22)
-                or (cjk > 0 and latin > 1.35 * cjk + 40))
-    if lang == "ar":
-        return ((arabic == 0 and latin >= 8) or (arabic <= 2 and latin >= 18)
-                or (arabic > 0 and latin > 1.4 * arabic + 36))
-    if lang in ("en", "es"):
-        return ((cjk >= 3 and cjk / points >= 0.12)
-                or (arabic >= 3 and arabic / points >= 0.12))
-    return False
-
-
-def looks_truncated(lang, source, translation):
-    source, translation = source.strip(), translation.strip()
-    if not source or not translation:
-        return False
-    if len(_BREAK.findall(source)) < 2 or len(source) < 120:
-        return False
-    ratio = {"zh": 0.22, "ar": 0.24}.get(lang, 0.30)
-    return len(translation) < len(source) * ratio
 
 
 # --- Checks on the sources. --------------------------------------------------
@@ -337,20 +272,6 @@ def check_assembled(problems, display_id, item):
             problems.add(where, f"{lang} key sentence translation is in the wrong script")
 
 
-def scoring_json():
-    return {
-        "bands": [
-            {"level": level, "question_start": start, "question_end": end,
-             "points_per_question": points}
-            for level, start, end, points in SCORE_BANDS
-        ],
-        "clb_mapping": [
-            {"clb": clb, "cefr": cefr, "min_score": low, "max_score": high}
-            for clb, cefr, low, high in CLB_BANDS
-        ],
-    }
-
-
 def load_questions(display_id):
     questions = []
     for source in sorted(HERE.glob(f"{display_id}_*.py")):
@@ -386,7 +307,7 @@ def build():
                 "title": TITLES[display_id],
                 "category": "listening",
                 "duration_minutes": DURATION_MINUTES,
-                "scoring": scoring_json(),
+                "scoring": scoring(CLB_BANDS),
             },
             "questions": items,
         }
@@ -411,21 +332,8 @@ def main(argv):
     if problems.items:
         print("\n".join(problems.items), file=sys.stderr)
         return 1
-    stale = []
-    for relative, value in outputs.items():
-        text = json.dumps(value, ensure_ascii=False, indent=2) + "\n"
-        path = ROOT / relative
-        if "--check" in argv:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(relative)
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-        print(f"wrote {relative}")
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_outputs({relative: dump(value) for relative, value in outputs.items()},
+                         "--check" in argv, announce=True)
 
 
 if __name__ == "__main__":

@@ -13,13 +13,13 @@ import json
 import sys
 from pathlib import Path
 
-from paper_text import (LANGS, VERDICT, apostrophes, explanation, french, full_translation,
-                        keywords_text, looks_truncated, looks_wrong_language)
+HERE = Path(__file__).resolve().parent
+sys.path[:0] = [str(HERE), str(HERE.parent)]
 
-ROOT = Path(__file__).resolve().parents[3]
-
-SCORE_BANDS = [("A1", 1, 4, 3), ("A2", 5, 10, 9), ("B1", 11, 19, 15),
-               ("B2", 20, 29, 21), ("C1", 30, 35, 26), ("C2", 36, 39, 33)]
+from paper_build import (LANGS, dump, level_for, looks_truncated,  # noqa: E402
+                         looks_wrong_language, scoring, write_outputs)
+from paper_text import (VERDICT, apostrophes, explanation, french,  # noqa: E402
+                        full_translation, keywords_text)
 
 # Reading cut-offs of the TCF Canada; below CLB 4 the official chart has none,
 # so those rows keep the lower bands every paper uses.
@@ -36,26 +36,6 @@ PAPERS = [
          title="Compréhension écrite — Test 2 (série courte)",
          modules=["test2"], count=12),
 ]
-
-
-class ContentError(Exception):
-    pass
-
-
-def level_for(number):
-    for level, start, end, _ in SCORE_BANDS:
-        if start <= number <= end:
-            return level
-    raise ContentError(f"question number {number} lies outside every score band")
-
-
-def scoring():
-    return {
-        "bands": [{"level": lv, "question_start": s, "question_end": e, "points_per_question": p}
-                  for lv, s, e, p in SCORE_BANDS],
-        "clb_mapping": [{"clb": c, "cefr": f, "min_score": lo, "max_score": hi}
-                        for c, f, lo, hi in READING_CLB],
-    }
 
 
 def check_i18n(where, texts, errors):
@@ -154,7 +134,7 @@ def build_question(paper, number, src, errors):
 def build_paper(paper, errors):
     sources = []
     for name in paper["modules"]:
-        if (Path(__file__).resolve().parent / f"{name}.py").exists():
+        if (HERE / f"{name}.py").exists():
             sources.extend(importlib.import_module(name).QUESTIONS)
     if not sources:
         return None
@@ -165,17 +145,12 @@ def build_paper(paper, errors):
     questions = [build_question(paper, i + 1, src, errors) for i, src in enumerate(sources)]
     return {
         "paper": {"id": paper["paper_id"], "title": paper["title"], "category": "reading",
-                  "duration_minutes": 60, "scoring": scoring()},
+                  "duration_minutes": 60, "scoring": scoring(READING_CLB)},
         "questions": questions,
     }
 
 
-def dump(value):
-    return json.dumps(value, ensure_ascii=False, indent=2) + "\n"
-
-
 def main(argv):
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
     errors, outputs = [], {}
     items = []
     for paper in PAPERS:
@@ -197,19 +172,7 @@ def main(argv):
         print("\n".join(errors), file=sys.stderr)
         return 1
 
-    stale = []
-    for rel, text in outputs.items():
-        path = ROOT / rel
-        if "--check" in argv:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(rel)
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8")
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_outputs(outputs, "--check" in argv)
 
 
 if __name__ == "__main__":

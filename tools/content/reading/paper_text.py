@@ -1,6 +1,6 @@
-"""Shared helpers for the reading papers: per-language texts, French typography,
-the assembly of explanations in the house structure, and the checks every text
-must pass before a paper file is written.
+"""Shared helpers for the reading papers: per-language texts, French typography
+and the assembly of explanations in the house structure (the checks every text
+must pass live in tools/content/paper_build.py, shared with the listening papers).
 
 The papers' texts live in the question modules beside this file; this module
 only assembles them, so that one wording change never has to be made twice.
@@ -8,7 +8,7 @@ only assembles them, so that one wording change never has to be made twice.
 
 import re
 
-LANGS = ("zh", "en", "es", "ar")
+from paper_build import HEADINGS, LANGS
 
 
 def L(zh, en, es, ar):
@@ -47,17 +47,6 @@ def french(text):
     text = text.replace("« ", "«" + _NBSP).replace(" »", _NBSP + "»")
     return text
 
-
-HEADINGS = {
-    "en": ("Correct Option", "Core Evidence (FR)", "Option-by-Option Elimination",
-           "Common Trap", "Exam Strategy", "Key French Expressions"),
-    "zh": ("正确答案", "核心证据（法语原句）", "选项逐项排除", "常见误区", "考试策略",
-           "法语关键词"),
-    "es": ("Opción correcta", "Evidencia clave (FR)", "Eliminación opción por opción",
-           "Trampa común", "Estrategia de examen", "Expresiones clave en francés"),
-    "ar": ("الإجابة الصحيحة", "الدليل الأساسي (FR)", "استبعاد الخيارات واحداً واحداً",
-           "فخ شائع", "استراتيجية الامتحان", "تعبيرات فرنسية أساسية"),
-}
 
 VERDICT = {
     "en": ("**Correct.** ", "**Incorrect.** "),
@@ -142,34 +131,3 @@ def full_translation(lang, lines):
         paragraphs[-1].append(line["translations"][lang])
     sep = "" if lang == "zh" else " "
     return "\n\n".join(sep.join(p) for p in paragraphs)
-
-
-# The program's content guard, restated so that a text it would hide never
-# reaches a paper file.
-_LATIN = re.compile("[A-Za-zÀ-ÖØ-öø-ÿ]")
-_ARABIC = re.compile("[\u0600-\u06FF]")
-_CJK = re.compile("[\u4E00-\u9FFF]")
-_BREAK = re.compile("[.!?;。！？；]")
-
-
-def looks_wrong_language(text, lang):
-    text = text.strip()
-    if not text:
-        return False
-    cjk, ar, lat, n = (len(_CJK.findall(text)), len(_ARABIC.findall(text)),
-                       len(_LATIN.findall(text)), len(text))
-    if lang == "zh":
-        return (cjk == 0 and lat >= 8) or (cjk <= 2 and lat >= 22) or (cjk > 0 and lat > 1.35 * cjk + 40)
-    if lang == "ar":
-        return (ar == 0 and lat >= 8) or (ar <= 2 and lat >= 18) or (ar > 0 and lat > 1.4 * ar + 36)
-    if lang in ("en", "es"):
-        return (cjk >= 3 and cjk / n >= 0.12) or (ar >= 3 and ar / n >= 0.12)
-    return False
-
-
-def looks_truncated(lang, source, translation):
-    source, translation = source.strip(), translation.strip()
-    if not source or not translation or len(_BREAK.findall(source)) < 2 or len(source) < 120:
-        return False
-    ratio = {"zh": 0.22, "ar": 0.24}.get(lang, 0.30)
-    return len(translation) < len(source) * ratio

@@ -275,9 +275,12 @@ Response AuthApi::getUser(const Request& request) {
     if (auto* refused = std::get_if<Response>(&caller)) {
         return *refused;
     }
-    const auto& who = std::get<Caller>(caller);
-    const PgResult user = m_db.exec(
-        QByteArray("select ") + kUserJson + " from auth.users u where u.id::text = $1", {who.userId});
+    return userResponse(std::get<Caller>(caller).userId);
+}
+
+Response AuthApi::userResponse(const QByteArray& userId) {
+    const PgResult user =
+        m_db.exec(QByteArray("select ") + kUserJson + " from auth.users u where u.id::text = $1", {userId});
     if (user.rows() == 0) {
         return authError(404, "user_not_found", QStringLiteral("User not found"));
     }
@@ -299,8 +302,8 @@ Response AuthApi::updateUser(const Request& request) {
                          QStringLiteral("devcloud does not change e-mail addresses or phone numbers"));
     }
     return m_db.transaction([&]() -> Response {
-        if (const auto it = body->find("password"); it != body->end()) {
-            const QString password = it->is_string() ? fromStd(it->get<std::string>()) : QString();
+        if (body->contains("password")) {
+            const QString password = stringField(*body, "password");
             if (password.size() < kMinimumPasswordLength) {
                 return weakPassword();
             }
@@ -320,12 +323,7 @@ Response AuthApi::updateUser(const Request& request) {
                 " '{}'::text[]), updated_at = now() where id::text = $1",
                 {who.userId, QByteArray::fromStdString(it->dump())});
         }
-        const PgResult user = m_db.exec(
-            QByteArray("select ") + kUserJson + " from auth.users u where u.id::text = $1", {who.userId});
-        if (user.rows() == 0) {
-            return authError(404, "user_not_found", QStringLiteral("User not found"));
-        }
-        return Response::json(200, Json::parse(user.value(0, 0).toStdString()));
+        return userResponse(who.userId);
     });
 }
 

@@ -40,6 +40,8 @@ private:
     Response logout(const Request& request);
 
     std::variant<Caller, Response> authenticate(const Request& request);
+    // The user's object as the hosted service returns it, or its 404.
+    Response userResponse(const QByteArray& userId);
     Json newSession(const QByteArray& userId, const QByteArray& userJson);
     Json sessionBody(const QByteArray& sessionId, const QByteArray& userJson);
 

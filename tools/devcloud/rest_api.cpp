@@ -28,6 +28,14 @@ Response unknownColumn(const QString& table, const QString& column) {
     return restError(400, "42703", QStringLiteral("column %1.%2 does not exist").arg(table, column).toUtf8());
 }
 
+QStringList firstColumn(const PgResult& result) {
+    QStringList out;
+    for (int i = 0; i < result.rows(); ++i) {
+        out.append(QString::fromUtf8(result.value(i, 0)));
+    }
+    return out;
+}
+
 QStringList splitList(const QString& text) {
     QStringList out;
     for (const QString& part : text.split(QLatin1Char(','))) {
@@ -109,39 +117,28 @@ std::variant<RestApi::Identity, Response> RestApi::identify(const Request& reque
 }
 
 QStringList RestApi::columnsOf(const QString& table) {
-    const PgResult result = m_db.exec(
-        "select a.attname from pg_catalog.pg_attribute a"
-        " join pg_catalog.pg_class c on c.oid = a.attrelid"
-        " join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
-        " where n.nspname = 'public' and c.relname = $1 and c.relkind in ('r', 'p', 'v')"
-        " and a.attnum > 0 and not a.attisdropped order by a.attnum",
-        {table.toUtf8()});
-    QStringList out;
-    for (int i = 0; i < result.rows(); ++i) {
-        out.append(QString::fromUtf8(result.value(i, 0)));
-    }
-    return out;
+    return firstColumn(
+        m_db.exec("select a.attname from pg_catalog.pg_attribute a"
+                  " join pg_catalog.pg_class c on c.oid = a.attrelid"
+                  " join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
+                  " where n.nspname = 'public' and c.relname = $1 and c.relkind in ('r', 'p', 'v')"
+                  " and a.attnum > 0 and not a.attisdropped order by a.attnum",
+                  {table.toUtf8()}));
 }
 
 QStringList RestApi::primaryKeyOf(const QString& table) {
-    const PgResult result = m_db.exec(
-        "select a.attname from pg_catalog.pg_index i"
-        " join pg_catalog.pg_class c on c.oid = i.indrelid"
-        " join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
-        " join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
-        " where n.nspname = 'public' and c.relname = $1 and i.indisprimary order by a.attnum",
-        {table.toUtf8()});
-    QStringList out;
-    for (int i = 0; i < result.rows(); ++i) {
-        out.append(QString::fromUtf8(result.value(i, 0)));
-    }
-    return out;
+    return firstColumn(
+        m_db.exec("select a.attname from pg_catalog.pg_index i"
+                  " join pg_catalog.pg_class c on c.oid = i.indrelid"
+                  " join pg_catalog.pg_namespace n on n.oid = c.relnamespace"
+                  " join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
+                  " where n.nspname = 'public' and c.relname = $1 and i.indisprimary order by a.attnum",
+                  {table.toUtf8()}));
 }
 
-std::variant<std::vector<RestApi::Filter>, Response> RestApi::filters(const Request& request,
-                                                                      const QString& table,
-                                                                      const QStringList& columns) {
-    std::vector<Filter> out;
+std::variant<RestApi::Where, Response> RestApi::where(const Request& request, const QString& table,
+                                                      const QStringList& columns) {
+    Where out;
     for (const auto& [key, value] : request.query) {
         if (kReservedParameters.contains(key)) {
             continue;
@@ -153,7 +150,9 @@ std::variant<std::vector<RestApi::Filter>, Response> RestApi::filters(const Requ
         if (!columns.contains(key)) {
             return unknownColumn(table, key);
         }
-        out.push_back(Filter{key, value.mid(3)});
+        out.sql += out.sql.isEmpty() ? " where " : " and ";
+        out.params.append(value.mid(3).toUtf8());
+        out.sql += m_db.quoteIdentifier(key) + " = $" + QByteArray::number(out.params.size());
     }
     return out;
 }
@@ -219,20 +218,14 @@ Response RestApi::select(const Request& request, const QString& table, const QSt
         }
         list += m_db.quoteIdentifier(column);
     }
-    auto parsed = filters(request, table, columns);
+    auto parsed = where(request, table, columns);
     if (auto* refused = std::get_if<Response>(&parsed)) {
         return *refused;
     }
-    QByteArray where;
-    QList<PgParam> params;
-    for (const Filter& filter : std::get<std::vector<Filter>>(parsed)) {
-        where += where.isEmpty() ? " where " : " and ";
-        params.append(filter.value.toUtf8());
-        where += m_db.quoteIdentifier(filter.column) + " = $" + QByteArray::number(params.size());
-    }
+    const Where& filter = std::get<Where>(parsed);
     const QByteArray sql = "select coalesce(json_agg(_row), '[]'::json)::text from (select " + list +
-                           " from public." + m_db.quoteIdentifier(table) + where + ") _row";
-    const PgResult result = runAs(identity, sql, params);
+                           " from public." + m_db.quoteIdentifier(table) + filter.sql + ") _row";
+    const PgResult result = runAs(identity, sql, filter.params);
     const QByteArray rows = result.value(0, 0);
 
     if (request.header("accept").contains("application/vnd.pgrst.object+json")) {
@@ -338,18 +331,12 @@ Response RestApi::upsert(const Request& request, const QString& table, const QSt
 
 Response RestApi::remove(const Request& request, const QString& table, const QStringList& columns,
                          const Identity& identity) {
-    auto parsed = filters(request, table, columns);
+    auto parsed = where(request, table, columns);
     if (auto* refused = std::get_if<Response>(&parsed)) {
         return *refused;
     }
-    QByteArray where;
-    QList<PgParam> params;
-    for (const Filter& filter : std::get<std::vector<Filter>>(parsed)) {
-        where += where.isEmpty() ? " where " : " and ";
-        params.append(filter.value.toUtf8());
-        where += m_db.quoteIdentifier(filter.column) + " = $" + QByteArray::number(params.size());
-    }
-    runAs(identity, "delete from public." + m_db.quoteIdentifier(table) + where, params);
+    const Where& filter = std::get<Where>(parsed);
+    runAs(identity, "delete from public." + m_db.quoteIdentifier(table) + filter.sql, filter.params);
     return Response::empty(204);
 }
 

@@ -26,16 +26,18 @@ private:
         QByteArray role;
         QByteArray claims;
     };
-    struct Filter {
-        QString column;
-        QString value;
+    // The " where ..." of a statement from the request's equality filters
+    // (empty without any), with the values as its parameters.
+    struct Where {
+        QByteArray sql;
+        QList<PgParam> params;
     };
 
     std::variant<Identity, Response> identify(const Request& request) const;
     QStringList columnsOf(const QString& table);
     QStringList primaryKeyOf(const QString& table);
-    std::variant<std::vector<Filter>, Response> filters(const Request& request, const QString& table,
-                                                        const QStringList& columns);
+    std::variant<Where, Response> where(const Request& request, const QString& table,
+                                        const QStringList& columns);
 
     Response select(const Request& request, const QString& table, const QStringList& columns,
                     const Identity& identity);

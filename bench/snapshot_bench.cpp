@@ -67,6 +67,29 @@ const Json& document() {
     return json;
 }
 
+// QSettings keeps what it last read or wrote of the store's file and reads it
+// again only when the file changed: each touch moves the file's modification
+// time on, outside the timed part, so that the next read goes to the file.
+class StoreFileToucher {
+public:
+    bool touch(benchmark::State& state) {
+        state.PauseTiming();
+        m_modified = m_modified.addSecs(1);
+        const bool touched = m_file.open(QIODevice::ReadWrite) &&
+                             m_file.setFileTime(m_modified, QFileDevice::FileModificationTime);
+        m_file.close();
+        state.ResumeTiming();
+        if (!touched) {
+            state.SkipWithError("could not touch the store file");
+        }
+        return touched;
+    }
+
+private:
+    QFile m_file{vantor::openPreferencesStore()->fileName()};
+    QDateTime m_modified = QFileInfo(m_file).lastModified();
+};
+
 void BM_BareJsonDump(benchmark::State& state) {
     for (auto _ : state) {
         std::string text = document().dump();
@@ -135,7 +158,7 @@ void BM_SnapshotLoad(benchmark::State& state) {
 BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
 
 // Where a load's time goes: reading the stored text back from the INI file
-// (moved in time as below, so that QSettings reads it again)...
+// (touched, so that QSettings reads it again)...
 void BM_LoadStoreOnly(benchmark::State& state) {
     {
         const std::unique_ptr<QSettings> store = vantor::openPreferencesStore();
@@ -143,18 +166,11 @@ void BM_LoadStoreOnly(benchmark::State& state) {
                         QString::fromStdString(documentText()));
         store->sync();
     }
-    QFile file(vantor::openPreferencesStore()->fileName());
-    QDateTime modified = QFileInfo(file).lastModified();
+    StoreFileToucher store;
     for (auto _ : state) {
-        state.PauseTiming();
-        modified = modified.addSecs(1);
-        if (!file.open(QIODevice::ReadWrite) ||
-            !file.setFileTime(modified, QFileDevice::FileModificationTime)) {
-            state.SkipWithError("could not touch the store file");
+        if (!store.touch(state)) {
             break;
         }
-        file.close();
-        state.ResumeTiming();
         const QString text = vantor::openPreferencesStore()
                                  ->value(vantor::UserSnapshotCache::scopedKey("user:bench"))
                                  .toString();
@@ -177,26 +193,17 @@ void BM_LoadDecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDecodeOnly)->Unit(benchmark::kMillisecond);
 
-// A load as the program's first one after start: QSettings keeps what it last
-// read or wrote of the file and reads it again only when the file changed, so
-// each round moves the file's modification time to make it read the file
-// (through the store's INI reader) again.
+// A load as the program's first one after start: each round touches the
+// store's file so that QSettings reads it (through the store's INI reader) again.
 void BM_SnapshotLoadFromFile(benchmark::State& state) {
     const vantor::UserSnapshotCache cache;
     const vantor::LocalUserSnapshot& s = heavySnapshot();
     QCoro::waitFor(cache.save(s.attempts, s.wrongBookEntries, s.preferences, "user:bench"));
-    QFile file(vantor::openPreferencesStore()->fileName());
-    QDateTime modified = QFileInfo(file).lastModified();
+    StoreFileToucher store;
     for (auto _ : state) {
-        state.PauseTiming();
-        modified = modified.addSecs(1);
-        if (!file.open(QIODevice::ReadWrite) ||
-            !file.setFileTime(modified, QFileDevice::FileModificationTime)) {
-            state.SkipWithError("could not touch the store file");
+        if (!store.touch(state)) {
             break;
         }
-        file.close();
-        state.ResumeTiming();
         std::optional<vantor::LocalUserSnapshot> loaded = QCoro::waitFor(cache.load("user:bench"));
         if (!loaded || loaded->attempts.size() != s.attempts.size()) {
             state.SkipWithError("the snapshot did not load back");

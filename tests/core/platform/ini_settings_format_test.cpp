@@ -75,6 +75,22 @@ protected:
         }
     }
 
+    // Written by our writer, the file is the one Qt's INI writer writes, and
+    // each reader reads the other's file to the same values.
+    void expectWrittenAndReadAsQtDoes(const QVariantMap& values) {
+        const QByteArray ours = fileBytes(writeWith(ini::settingsFormat(), values));
+        const QByteArray qts = fileBytes(writeWith(QSettings::IniFormat, values));
+#ifndef Q_OS_WIN
+        EXPECT_EQ(ours.toStdString(), qts.toStdString());
+#endif
+        const Read expected = readWith(QSettings::IniFormat, qts);
+        const Read qtReadsOurs = readWith(QSettings::IniFormat, ours);
+        const Read oursReadsQts = readWith(ini::settingsFormat(), qts);
+        expectSameValues(qtReadsOurs.values, expected.values);
+        expectSameValues(oursReadsQts.values, expected.values);
+        EXPECT_EQ(oursReadsQts.status, QSettings::NoError);
+    }
+
     QTemporaryDir m_dir;
     int m_next = 0;
 };
@@ -85,8 +101,7 @@ struct ValueCase {
 };
 
 // Every kind of value QSettings can hold, and the texts whose escaping has
-// rules of its own: written by our writer, the file is the one Qt's INI writer
-// writes, and each reader reads the other's file to the same values.
+// rules of its own.
 TEST_F(IniFormatTest, WritesEveryValueAsQtDoesAndReadsBothWays) {
     const QString snapshotLike = QStringLiteral(
         R"({"schema_version":2,"scope_key":"user:42","attempts":[{"paper_id":"t1","wrong_question_uuids":["a","b"]}],)"
@@ -139,18 +154,7 @@ TEST_F(IniFormatTest, WritesEveryValueAsQtDoesAndReadsBothWays) {
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QVariantMap values{{QStringLiteral("value"), c.value}};
-        const QByteArray ours = fileBytes(writeWith(ini::settingsFormat(), values));
-        const QByteArray qts = fileBytes(writeWith(QSettings::IniFormat, values));
-#ifndef Q_OS_WIN
-        EXPECT_EQ(ours.toStdString(), qts.toStdString());
-#endif
-        const Read expected = readWith(QSettings::IniFormat, qts);
-        const Read qtReadsOurs = readWith(QSettings::IniFormat, ours);
-        const Read oursReadsQts = readWith(ini::settingsFormat(), qts);
-        expectSameValues(qtReadsOurs.values, expected.values);
-        expectSameValues(oursReadsQts.values, expected.values);
-        EXPECT_EQ(oursReadsQts.status, QSettings::NoError);
+        expectWrittenAndReadAsQtDoes({{QStringLiteral("value"), c.value}});
     }
 }
 
@@ -167,14 +171,7 @@ TEST_F(IniFormatTest, WritesKeysAndSectionsAsQtDoes) {
         {QStringLiteral("General/x"), 5},
         {QStringLiteral("секция/y"), 6},
     };
-    const QByteArray ours = fileBytes(writeWith(ini::settingsFormat(), values));
-    const QByteArray qts = fileBytes(writeWith(QSettings::IniFormat, values));
-#ifndef Q_OS_WIN
-    EXPECT_EQ(ours.toStdString(), qts.toStdString());
-#endif
-    const Read expected = readWith(QSettings::IniFormat, qts);
-    expectSameValues(readWith(QSettings::IniFormat, ours).values, expected.values);
-    expectSameValues(readWith(ini::settingsFormat(), qts).values, expected.values);
+    expectWrittenAndReadAsQtDoes(values);
 }
 
 // Files written by hand or by other tools: our reader reads each one to the

@@ -65,14 +65,6 @@ Json attemptJson(const Json& row, const QString& paperId, const QString& moduleK
     return out;
 }
 
-Json uuidArray(const QStringList& uuids) {
-    Json out = Json::array();
-    for (const QString& uuid : uuids) {
-        out.push_back(json::ss(uuid));
-    }
-    return out;
-}
-
 }  // namespace
 
 UserSyncService::UserSyncService(UserSnapshotCache snapshotCache, CloudBackendConfig& config,
@@ -322,7 +314,7 @@ QCoro::Task<void> UserSyncService::pushSnapshot(QList<PaperAttemptSummary> attem
         row["answered_count"] = attempt.answeredCount;
         row["correct_count"] = attempt.correctCount;
         row["wrong_count"] = attempt.wrongCount();
-        row["wrong_question_uuids"] = uuidArray(attempt.wrongQuestionUuids);
+        row["wrong_question_uuids"] = json::textArray(attempt.wrongQuestionUuids);
         row["weighted_score"] = attempt.weightedScore;
         row["clb_level"] = json::ss(attempt.clbLevel);
         row["cefr_level"] = json::ss(attempt.cefrLevel);
@@ -350,7 +342,7 @@ QCoro::Task<void> UserSyncService::pushSnapshot(QList<PaperAttemptSummary> attem
         row["total_questions"] = attempt.totalQuestions;
         row["answered_count"] = attempt.answeredCount;
         row["correct_count"] = attempt.correctCount;
-        row["wrong_question_uuids"] = uuidArray(attempt.wrongQuestionUuids);
+        row["wrong_question_uuids"] = json::textArray(attempt.wrongQuestionUuids);
         row["updated_at"] = json::ss(pushedAt);
         olderRows.push_back(std::move(row));
     }

@@ -143,6 +143,14 @@ QStringList textList(const Json* value) {
     return out;
 }
 
+Json textArray(const QStringList& texts) {
+    Json out = Json::array();
+    for (const QString& text : texts) {
+        out.push_back(ss(text));
+    }
+    return out;
+}
+
 Json parse(const QByteArray& utf8) {
     try {
         return Json::parse(utf8.constBegin(), utf8.constEnd());

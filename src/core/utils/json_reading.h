@@ -61,6 +61,8 @@ std::vector<const Json*> objectElements(const Json* value);
 
 // The text form of each element when the value is an array; else empty.
 QStringList textList(const Json* value);
+// The texts as a JSON array of strings, in order, for writers.
+Json textArray(const QStringList& texts);
 
 // Parses UTF-8 JSON text. Throws FormatError with the parser's message.
 Json parse(const QByteArray& utf8);

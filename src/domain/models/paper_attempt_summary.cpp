@@ -12,11 +12,7 @@ Json PaperAttemptSummary::toJson() const {
     object["total_questions"] = totalQuestions;
     object["answered_count"] = answeredCount;
     object["correct_count"] = correctCount;
-    Json uuids = Json::array();
-    for (const QString& uuid : wrongQuestionUuids) {
-        uuids.push_back(json::ss(uuid));
-    }
-    object["wrong_question_uuids"] = std::move(uuids);
+    object["wrong_question_uuids"] = json::textArray(wrongQuestionUuids);
     object["module_key"] = json::ss(moduleKey);
     object["weighted_score"] = weightedScore;
     object["clb_level"] = json::ss(clbLevel);

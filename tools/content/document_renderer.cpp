@@ -63,6 +63,33 @@ void beginPainter(QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+// The sheet a document is printed on, lifted off the backdrop by its shadow:
+// a card with rounded corners...
+void drawCard(QPainter& p, const QRectF& card, qreal radius, const QColor& fill) {
+    softShadow(p, card, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(card, radius, radius);
+}
+
+// ...or a page cut square.
+void drawPage(QPainter& p, const QRectF& page, const QColor& fill) {
+    softShadow(p, page, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRect(page);
+}
+
+// A band across the top of a card that follows its rounded corners: a taller
+// rounded rectangle, clipped to the band's height so that its foot is square.
+void drawTopBand(QPainter& p, const QRectF& card, qreal height, qreal radius, const QColor& fill) {
+    p.save();
+    p.setClipRect(QRectF(card.left(), card.top(), card.width(), height));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(card.left(), card.top(), card.width(), height + 14), radius, radius);
+    p.restore();
+}
+
 // ---------------------------------------------------------------- notice
 
 QImage renderNotice(const Json& doc, const QStringList& passage, bool isSign) {
@@ -114,10 +141,7 @@ QImage renderNotice(const Json& doc, const QStringList& passage, bool isSign) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF card(margin, margin, width - 2 * margin, cardHeight);
-    softShadow(p, card, 10);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(card, 10, 10);
+    drawCard(p, card, 10, Qt::white);
     QPainterPath band;
     band.addRoundedRect(QRectF(card.left(), card.top(), card.width(), bandHeight + 12), 10, 10);
     p.save();
@@ -199,15 +223,8 @@ QImage renderEmail(const Json& doc, const QStringList& passage) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF window(margin, margin, width - 2 * margin, windowHeight);
-    softShadow(p, window, 12);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(window, 12, 12);
-    p.save();
-    p.setClipRect(QRectF(window.left(), window.top(), window.width(), barHeight));
-    p.setBrush(QColor(0xEE, 0xF1, 0xF5));
-    p.drawRoundedRect(QRectF(window.left(), window.top(), window.width(), barHeight + 14), 12, 12);
-    p.restore();
+    drawCard(p, window, 12, Qt::white);
+    drawTopBand(p, window, barHeight, 12, QColor(0xEE, 0xF1, 0xF5));
     p.setPen(QPen(QColor(0xD9, 0xDE, 0xE5), 1));
     p.drawLine(QPointF(window.left(), window.top() + barHeight),
                QPointF(window.right(), window.top() + barHeight));
@@ -399,10 +416,7 @@ QImage renderAdvert(const Json& doc, const QStringList& passage) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF card(margin, margin, width - 2 * margin, cardHeight);
-    softShadow(p, card, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xFB, 0xF2));
-    p.drawRoundedRect(card, 6, 6);
+    drawCard(p, card, 6, QColor(0xFF, 0xFB, 0xF2));
     p.setPen(QPen(accent, 4));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(card.adjusted(14, 14, -14, -14), 4, 4);
@@ -485,10 +499,7 @@ QImage renderLetter(const Json& doc, const QStringList& passage) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF paper(margin, margin, width - 2 * margin, paperHeight);
-    softShadow(p, paper, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xFE, 0xFB));
-    p.drawRect(paper);
+    drawPage(p, paper, QColor(0xFF, 0xFE, 0xFB));
     qreal y = paper.top() + 60;
     if (!sender.isEmpty()) {
         sender.draw(p, QPointF(paper.left() + pad, y));
@@ -572,10 +583,7 @@ QImage renderArticle(const Json& doc, const QStringList& passage, const QString&
     QPainter p(&image);
     beginPainter(p);
     const QRectF paper(margin, margin, width - 2 * margin, paperHeight);
-    softShadow(p, paper, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFB, 0xF8, 0xF1));
-    p.drawRect(paper);
+    drawPage(p, paper, QColor(0xFB, 0xF8, 0xF1));
     const qreal left = paper.left() + pad;
     qreal y = paper.top() + 34;
     mast.draw(p, QPointF(left, y));
@@ -633,10 +641,7 @@ QImage renderEssay(const Json& doc, const QStringList& passage) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF page(margin, margin, width - 2 * margin, pageHeight);
-    softShadow(p, page, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFC, 0xF9, 0xF0));
-    p.drawRect(page);
+    drawPage(p, page, QColor(0xFC, 0xF9, 0xF0));
     qreal y = page.top() + 70;
     head.draw(p, QPointF(page.left() + pad, y));
     y += head.height() + 24;
@@ -798,15 +803,8 @@ QImage renderTimetable(const Json& doc, const QStringList& passage) {
     QPainter p(&image);
     beginPainter(p);
     const QRectF card(margin, margin, width - 2 * margin, cardHeight);
-    softShadow(p, card, 10);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(card, 10, 10);
-    p.save();
-    p.setClipRect(QRectF(card.left(), card.top(), card.width(), band));
-    p.setBrush(accent);
-    p.drawRoundedRect(QRectF(card.left(), card.top(), card.width(), band + 14), 10, 10);
-    p.restore();
+    drawCard(p, card, 10, Qt::white);
+    drawTopBand(p, card, band, 10, accent);
     head.draw(p, QPointF(card.left() + pad, card.top() + 22));
     qreal y = card.top() + band + 26;
     if (!introFlow.isEmpty()) {

@@ -237,10 +237,11 @@ void collectTexts(const Json& value, QStringList& out) {
     }
 }
 
-// The first drawable object a text names, or the empty text.
-QString iconFor(const QString& text) {
+// The name of the first keyword of `table` that the text names, or the empty text.
+template <std::size_t N>
+QString firstNamed(const QString& text, const Keyword (&table)[N]) {
     const QStringList ws = words(text);
-    for (const Keyword& k : kObjects) {
+    for (const Keyword& k : table) {
         if (matchesWord(ws, k.word)) {
             return QString::fromUtf8(k.name);
         }
@@ -248,14 +249,13 @@ QString iconFor(const QString& text) {
     return {};
 }
 
+// The first drawable object a text names, or the empty text.
+QString iconFor(const QString& text) {
+    return firstNamed(text, kObjects);
+}
+
 QString settingFor(const QString& text) {
-    const QStringList ws = words(text);
-    for (const Keyword& k : kSettings) {
-        if (matchesWord(ws, k.word)) {
-            return QString::fromUtf8(k.name);
-        }
-    }
-    return {};
+    return firstNamed(text, kSettings);
 }
 
 // A stable small number from a text, so that colours vary between people and

@@ -1,6 +1,7 @@
 #include "application/global_wrong_book_notifier.h"
 
 #include "application/exam_session_notifier.h"
+#include "domain/models/module_key.h"
 
 namespace vantor {
 
@@ -72,8 +73,7 @@ void GlobalWrongBookNotifier::removeQuestionUuid(const QString& moduleKey, const
     if (entry == nullptr) {
         return;
     }
-    const QString module = moduleKey.trimmed().toLower();
-    if (!module.isEmpty() && module != entry->moduleKey.trimmed().toLower()) {
+    if (!inModule(entry->moduleKey, normalizedModuleKey(moduleKey))) {
         return;
     }
     OrderedMap<QString, GlobalWrongBookEntry> next = state().entriesByUuid;
@@ -82,14 +82,14 @@ void GlobalWrongBookNotifier::removeQuestionUuid(const QString& moduleKey, const
 }
 
 void GlobalWrongBookNotifier::clearByModule(const QString& moduleKey) {
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     if (module.isEmpty()) {
         return;
     }
     OrderedMap<QString, GlobalWrongBookEntry> next;
     const auto& current = state().entriesByUuid;
     for (qsizetype i = 0; i < current.size(); ++i) {
-        if (current.valueAt(i).moduleKey.trimmed().toLower() != module) {
+        if (normalizedModuleKey(current.valueAt(i).moduleKey) != module) {
             next.insertOrAssign(current.keyAt(i), current.valueAt(i));
         }
     }

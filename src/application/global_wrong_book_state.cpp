@@ -1,20 +1,10 @@
 #include "application/global_wrong_book_state.h"
 
+#include "domain/models/module_key.h"
+
 #include <algorithm>
 
 namespace vantor {
-
-namespace {
-
-QString normalizedModule(const QString& moduleKey) {
-    return moduleKey.trimmed().toLower();
-}
-
-bool inModule(const GlobalWrongBookEntry& entry, const QString& normalizedModuleKey) {
-    return normalizedModuleKey.isEmpty() || normalizedModule(entry.moduleKey) == normalizedModuleKey;
-}
-
-}  // namespace
 
 bool GlobalWrongBookState::containsQuestionUuid(const QString& questionUuid, const QString& moduleKey) const {
     const QString uuid = questionUuid.trimmed();
@@ -22,11 +12,11 @@ bool GlobalWrongBookState::containsQuestionUuid(const QString& questionUuid, con
         return false;
     }
     const GlobalWrongBookEntry* entry = entriesByUuid.find(uuid);
-    return entry != nullptr && inModule(*entry, normalizedModule(moduleKey));
+    return entry != nullptr && inModule(entry->moduleKey, normalizedModuleKey(moduleKey));
 }
 
 OrderedMap<QString, QStringList> GlobalWrongBookState::questionUuidsByPaper(const QString& moduleKey) const {
-    const QString module = normalizedModule(moduleKey);
+    const QString module = normalizedModuleKey(moduleKey);
     QList<const GlobalWrongBookEntry*> newestFirst;
     newestFirst.reserve(entriesByUuid.size());
     for (const GlobalWrongBookEntry& entry : entriesByUuid.values()) {
@@ -39,7 +29,7 @@ OrderedMap<QString, QStringList> GlobalWrongBookState::questionUuidsByPaper(cons
 
     OrderedMap<QString, QStringList> byPaper;
     for (const GlobalWrongBookEntry* entry : newestFirst) {
-        if (!inModule(*entry, module)) {
+        if (!inModule(entry->moduleKey, module)) {
             continue;
         }
         const QString paperId = entry->paperId.trimmed();
@@ -58,12 +48,12 @@ OrderedMap<QString, QStringList> GlobalWrongBookState::questionUuidsByPaper(cons
 }
 
 OrderedMap<QString, QString> GlobalWrongBookState::questionIndex(const QString& moduleKey) const {
-    const QString module = normalizedModule(moduleKey);
+    const QString module = normalizedModuleKey(moduleKey);
     OrderedMap<QString, QString> index;
     for (const GlobalWrongBookEntry& entry : entriesByUuid.values()) {
         const QString uuid = entry.questionUuid.trimmed();
         const QString paperId = entry.paperId.trimmed();
-        if (inModule(entry, module) && !uuid.isEmpty() && !paperId.isEmpty()) {
+        if (inModule(entry.moduleKey, module) && !uuid.isEmpty() && !paperId.isEmpty()) {
             index.insertOrAssign(uuid, paperId);
         }
     }

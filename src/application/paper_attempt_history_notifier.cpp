@@ -1,6 +1,7 @@
 #include "application/paper_attempt_history_notifier.h"
 
 #include "application/exam_session_notifier.h"
+#include "domain/models/module_key.h"
 
 namespace vantor {
 
@@ -62,12 +63,12 @@ void PaperAttemptHistoryNotifier::removeWrongQuestionUuid(const QString& moduleK
     if (uuid.isEmpty()) {
         return;
     }
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     OrderedMap<QString, PaperAttemptSummary> next = state().attemptsByKey;
     bool changed = false;
     for (qsizetype i = 0; i < next.size(); ++i) {
         const PaperAttemptSummary& attempt = next.valueAt(i);
-        if (!module.isEmpty() && attempt.moduleKey.trimmed().toLower() != module) {
+        if (!inModule(attempt.moduleKey, module)) {
             continue;
         }
         QStringList kept;
@@ -89,14 +90,14 @@ void PaperAttemptHistoryNotifier::removeWrongQuestionUuid(const QString& moduleK
 }
 
 void PaperAttemptHistoryNotifier::clearByModule(const QString& moduleKey) {
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     if (module.isEmpty()) {
         return;
     }
     const auto& current = state().attemptsByKey;
     OrderedMap<QString, PaperAttemptSummary> next;
     for (qsizetype i = 0; i < current.size(); ++i) {
-        if (current.valueAt(i).moduleKey.trimmed().toLower() != module) {
+        if (normalizedModuleKey(current.valueAt(i).moduleKey) != module) {
             next.insertOrAssign(current.keyAt(i), current.valueAt(i));
         }
     }

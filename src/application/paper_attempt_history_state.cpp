@@ -1,9 +1,11 @@
 #include "application/paper_attempt_history_state.h"
 
+#include "domain/models/module_key.h"
+
 namespace vantor {
 
 QString PaperAttemptHistoryState::composeEntryKey(const QString& moduleKey, const QString& paperId) {
-    QString module = moduleKey.trimmed().toLower();
+    QString module = normalizedModuleKey(moduleKey);
     if (module.isEmpty()) {
         module = QStringLiteral("unknown");
     }
@@ -22,13 +24,13 @@ const PaperAttemptSummary* PaperAttemptHistoryState::latestAttemptForPaperIds(
     if (ids.isEmpty()) {
         return nullptr;
     }
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     const PaperAttemptSummary* latest = nullptr;
     for (const PaperAttemptSummary& attempt : attemptsByKey.values()) {
         if (!ids.contains(attempt.paperId.trimmed())) {
             continue;
         }
-        if (!module.isEmpty() && attempt.moduleKey.trimmed().toLower() != module) {
+        if (!inModule(attempt.moduleKey, module)) {
             continue;
         }
         if (latest == nullptr || attempt.completedAt > latest->completedAt) {
@@ -69,12 +71,12 @@ bool PaperAttemptHistoryState::containsWrongQuestionUuid(const QString& question
     if (uuid.isEmpty()) {
         return false;
     }
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     for (const PaperAttemptSummary& attempt : attemptsByKey.values()) {
         if (attempt.paperId.trimmed().isEmpty()) {
             continue;
         }
-        if (!module.isEmpty() && attempt.moduleKey.trimmed().toLower() != module) {
+        if (!inModule(attempt.moduleKey, module)) {
             continue;
         }
         for (const QString& wrong : attempt.wrongQuestionUuids) {

@@ -6,6 +6,7 @@
 #include "data/remote/cloud_errors.h"
 #include "data/remote/cloud_logging.h"
 #include "data/remote/supabase_client.h"
+#include "domain/models/module_key.h"
 
 #include <QHash>
 #include <QPointer>
@@ -355,7 +356,7 @@ QCoro::Task<void> UserSyncService::pushSnapshot(QList<PaperAttemptSummary> attem
 }
 
 QCoro::Task<void> UserSyncService::clearModuleAttemptsRemote(QString moduleKey, QStringList paperIds) {
-    const QString module = moduleKey.trimmed().toLower();
+    const QString module = normalizedModuleKey(moduleKey);
     if (module.isEmpty()) {
         co_return;
     }

@@ -40,6 +40,9 @@ TopBar::TopBar(QWidget* parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setMinimumWidth(80);
+    // The layout stays left-to-right in every display language, so the title
+    // keeps to the left edge even when its text is Arabic.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_layout->addWidget(m_back);
     m_layout->addWidget(m_title, 1);
 }

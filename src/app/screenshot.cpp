@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QPixmap>
 #include <QStackedWidget>
 
@@ -60,6 +61,8 @@ QString renderScreenshot(const ScreenshotRequest& request) {
     providers.userPreferencesProvider->hydrate(
         providers.userPreferencesProvider->state().copyWith(request.language));
     NoCloudAuthGate auth;
+    // As the running program does for the display language.
+    QGuiApplication::setLayoutDirection(QLocale(request.language).textDirection());
 
     std::unique_ptr<QWidget> top;
     std::unique_ptr<AppRouter> router;

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -56,9 +57,9 @@ VantorApp::VantorApp(Providers& providers, AuthGate& auth, UserDataSync* sync, Q
              &providers.globalWrongBookProvider.get()}) {
         m_subscriptions.append(connect(holder, &StateHolderBase::changed, this, &VantorApp::persist));
     }
-    // The title follows the display language at once.
+    // The title and the writing direction follow the display language at once.
     m_subscriptions.append(connect(&providers.userPreferencesProvider.get(), &StateHolderBase::changed, this,
-                                   &VantorApp::applyTitle));
+                                   &VantorApp::applyDisplayLanguage));
 
     // 3. The bootstrap sync.
     detached(bootstrapSync(), "bootstrap sync");
@@ -79,7 +80,7 @@ VantorApp::VantorApp(Providers& providers, AuthGate& auth, UserDataSync* sync, Q
     // before the gate is first drawn, and no bootstrap screen is ever made.
     media.build();
     m_subscriptions.append(connect(&media, &StateHolderBase::changed, this, &VantorApp::applyMediaGate));
-    applyTitle();
+    applyDisplayLanguage();
     applyMediaGate();
 }
 
@@ -100,22 +101,28 @@ bool VantorApp::showsRoutedPages() const {
     return m_router && m_stack->currentWidget() == m_router->view();
 }
 
-void VantorApp::applyTitle() {
-    const QString title = AppStrings::text(m_providers.userPreferencesProvider->state().displayLanguage,
-                                           QStringLiteral("app_title"));
+void VantorApp::applyDisplayLanguage() {
+    const QString language = m_providers.userPreferencesProvider->state().displayLanguage;
+    // Arabic lays every page out right to left; the French of the papers
+    // keeps its own direction inside its text.
+    const Qt::LayoutDirection direction = QLocale(language).textDirection();
+    if (QGuiApplication::layoutDirection() != direction) {
+        QGuiApplication::setLayoutDirection(direction);
+    }
+    const QString title = AppStrings::text(language, QStringLiteral("app_title"));
     setWindowTitle(title);
     if (window() != this) {
         window()->setWindowTitle(title);
     }
     if (m_bootstrapScreen) {
-        m_bootstrapScreen->setDisplayLanguage(m_providers.userPreferencesProvider->state().displayLanguage);
+        m_bootstrapScreen->setDisplayLanguage(language);
     }
 }
 
 void VantorApp::changeEvent(QEvent* event) {
     // Placed into a window after construction: give it our title.
     if (event->type() == QEvent::ParentChange) {
-        applyTitle();
+        applyDisplayLanguage();
     }
     QWidget::changeEvent(event);
 }

@@ -43,7 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyTitle();
+    void applyDisplayLanguage();
     void applyMediaGate();
     void persist();
     void startFullSync();

@@ -155,7 +155,7 @@ HomePage::HomePage(PageContext context, QWidget* parent) : Page(context, parent)
             card->setEnabled(false);
             button->setEnabled(false);
         }
-        card->body()->addWidget(button, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        card->body()->addWidget(button, 0, Qt::AlignLeading);
         m_cards.append(ModuleCard{entry, card, title, description, button});
     }
     layoutCards();

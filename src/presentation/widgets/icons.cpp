@@ -1,5 +1,6 @@
 #include "presentation/widgets/icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -103,15 +104,28 @@ const char kAppLogoSvg[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox
 <rect x="92" y="200" width="72" height="14" rx="7" fill="#CFE5FF"/>
 </svg>)svg";
 
+// Icons that point along the reading direction: drawn mirrored while the
+// program is laid out right to left.
+bool pointsAlongReading(IconName name) {
+    return name == IconName::ArrowBack || name == IconName::ArrowForward || name == IconName::ChevronRight;
+}
+
 class SvgIconEngine final : public QIconEngine {
 public:
-    explicit SvgIconEngine(QByteArray svg) : m_svg(std::move(svg)) {}
+    explicit SvgIconEngine(QByteArray svg, bool mirrorsRightToLeft = false)
+        : m_svg(std::move(svg)), m_mirrorsRightToLeft(mirrorsRightToLeft) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         QSvgRenderer renderer(m_svg);
         painter->save();
         if (mode == QIcon::Disabled) {
             painter->setOpacity(painter->opacity() * 0.38);
+        }
+        // Asked at every paint, so an icon already on screen turns round when
+        // the display language changes direction.
+        if (m_mirrorsRightToLeft && QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+            painter->translate(rect.left() + rect.right() + 1, 0);
+            painter->scale(-1, 1);
         }
         renderer.render(painter, QRectF(rect));
         painter->restore();
@@ -132,10 +146,11 @@ public:
                 QSize(64, 64), QSize(128, 128), QSize(256, 256)};
     }
 
-    QIconEngine* clone() const override { return new SvgIconEngine(m_svg); }
+    QIconEngine* clone() const override { return new SvgIconEngine(m_svg, m_mirrorsRightToLeft); }
 
 private:
     QByteArray m_svg;
+    bool m_mirrorsRightToLeft;
 };
 
 }  // namespace
@@ -158,7 +173,7 @@ QByteArray iconSvg(IconName name, const QColor& color) {
 }
 
 QIcon themedIcon(IconName name, const QColor& color) {
-    return QIcon(new SvgIconEngine(iconSvg(name, color)));
+    return QIcon(new SvgIconEngine(iconSvg(name, color), pointsAlongReading(name)));
 }
 
 QPixmap iconPixmap(IconName name, const QColor& color, int size, qreal devicePixelRatio) {

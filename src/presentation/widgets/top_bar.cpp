@@ -40,9 +40,8 @@ TopBar::TopBar(QWidget* parent)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setMinimumWidth(80);
-    // The layout stays left-to-right in every display language, so the title
-    // keeps to the left edge even when its text is Arabic.
-    m_title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    // At the start of the bar, next to the back button, in either direction.
+    m_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_layout->addWidget(m_back);
     m_layout->addWidget(m_title, 1);
 }

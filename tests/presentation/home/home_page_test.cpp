@@ -99,6 +99,41 @@ TEST(HomePageTest, ChoosingEspanolRetitlesPageAndWindowAtOnce) {
     EXPECT_EQ(select->currentText(), QString::fromUtf8("Español"));
 }
 
+TEST(HomePageTest, ArabicLaysThePageOutRightToLeftAndBack) {
+    QTemporaryDir dir;
+    Providers providers(test::shellEnvironment(dir));
+    providers.userPreferencesProvider->hydrate(providers.userPreferencesProvider->state().copyWith("en"));
+    test::CountingSync sync;
+    NoCloudAuthGate auth;
+    VantorApp root(providers, auth, &sync);
+    root.resize(1280, 800);
+    root.show();
+    ASSERT_TRUE(waitUntil([&] { return root.showsRoutedPages(); }));
+    auto* page = qobject_cast<HomePage*>(root.router()->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto* title = page->findChild<QLabel*>("pageTitle");
+    auto* select = page->findChild<QComboBox*>("displayLanguageSelect");
+    auto* card = page->findChild<Card*>("moduleCard_listening");
+    auto* enter = page->findChild<QPushButton*>("moduleButton_listening");
+    const auto centreX = [](QWidget* widget) {
+        return widget->mapTo(widget->window(), widget->rect().center()).x();
+    };
+
+    // Each language in turn, and back: the title sits at the start of the
+    // bar and the card's button at the start of its card.
+    for (const auto& [language, rightToLeft] :
+         {std::pair{"ar", true}, std::pair{"en", false}, std::pair{"ar", true}, std::pair{"zh", false}}) {
+        select->setCurrentIndex(select->findData(QString::fromLatin1(language)));
+        emit select->activated(select->currentIndex());
+        QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight)
+            << language;
+        EXPECT_EQ(page->layoutDirection(), QGuiApplication::layoutDirection()) << language;
+        EXPECT_EQ(centreX(title) > centreX(select), rightToLeft) << language;
+        EXPECT_EQ(centreX(enter) > centreX(card), rightToLeft) << language;
+    }
+}
+
 TEST(HomePageTest, UserMenuOnlyWithASession) {
     struct Case {
         bool hasClient;

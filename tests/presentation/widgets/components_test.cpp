@@ -2,11 +2,14 @@
 #include "presentation/widgets/card.h"
 #include "presentation/widgets/confirm_dialog.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/icons.h"
 #include "presentation/widgets/segmented_selector.h"
 #include "presentation/widgets/snack_bar.h"
 #include "support/async_test.h"
 
 #include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,6 +167,25 @@ TEST(FlowLayoutTest, WrapsWhenTheWidthRunsOut) {
         EXPECT_EQ(tops.size(), c.lines) << c.width;
         EXPECT_EQ(flow->heightForWidth(c.width), c.lines * 30 + (c.lines - 1) * 8) << c.width;
     }
+}
+
+TEST(IconsTest, OnlyIconsThatPointAlongTheTextTurnRoundRightToLeft) {
+    const auto draw = [](IconName name) {
+        return themedIcon(name, Qt::black).pixmap(QSize(24, 24), 1.0).toImage();
+    };
+    for (const auto& [name, turns] :
+         {std::pair{IconName::ArrowForward, true}, std::pair{IconName::ArrowBack, true},
+          std::pair{IconName::ChevronRight, true}, std::pair{IconName::Logout, false},
+          std::pair{IconName::Login, false}}) {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        const QImage leftToRight = draw(name);
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const QImage rightToLeft = draw(name);
+        EXPECT_NE(leftToRight, leftToRight.mirrored(true, false)) << "an asymmetric icon";
+        EXPECT_EQ(rightToLeft == leftToRight.mirrored(true, false), turns) << static_cast<int>(name);
+        EXPECT_EQ(rightToLeft == leftToRight, !turns) << static_cast<int>(name);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace

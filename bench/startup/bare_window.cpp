@@ -1,9 +1,12 @@
 // The yardstick of the start-up benchmark: the least a Qt Widgets program
 // does to put one maximised window on the screen, reporting its first frame
-// the way the program does.
+// the way the program does. Given a text, the window shows it in a label: the
+// least a program pays to draw any text (the font database is populated the
+// first time a font is needed, which an empty window never does).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -39,7 +42,7 @@ int main(int argc, char* argv[]) {
     clock.start();
     QApplication app(argc, argv);
     QMainWindow window;
-    auto* page = new QWidget;
+    QWidget* page = argc > 1 ? new QLabel(QString::fromLocal8Bit(argv[1])) : new QWidget;
     FirstFrame probe(clock);
     page->installEventFilter(&probe);
     window.setCentralWidget(page);

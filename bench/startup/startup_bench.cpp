@@ -70,6 +70,10 @@ bool runOnce(const QString& exe, const QStringList& arguments, Sample* sample) {
     return true;
 }
 
+struct Samples {
+    std::vector<double> start, inside, rss;
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
@@ -80,29 +84,43 @@ double median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    std::vector<double> programStart, programInside, programRss, bareStart, bareInside, bareRss;
+    // The bare window is the yardstick; the same window with one line of
+    // text shows what drawing any text costs on this machine's fonts.
+    struct Subject {
+        const char* name;
+        QString exe;
+        QStringList arguments;
+        Samples samples;
+    };
+    std::vector<Subject> subjects{
+        {"bare Qt window", QStringLiteral(BARE_WINDOW_EXE), {}, {}},
+        {"  with a label", QStringLiteral(BARE_WINDOW_EXE), {QStringLiteral("Vantor")}, {}},
+        {"vantor", QStringLiteral(VANTOR_EXE), {QStringLiteral("--print-startup")}, {}},
+    };
     for (int i = 0; i < runs; ++i) {
-        Sample program;
-        Sample bare;
-        if (!runOnce(QStringLiteral(VANTOR_EXE), {QStringLiteral("--print-startup")}, &program) ||
-            !runOnce(QStringLiteral(BARE_WINDOW_EXE), {}, &bare)) {
-            return 1;
+        for (Subject& subject : subjects) {
+            Sample sample;
+            if (!runOnce(subject.exe, subject.arguments, &sample)) {
+                return 1;
+            }
+            subject.samples.start.push_back(sample.startMs);
+            subject.samples.inside.push_back(sample.insideMs);
+            subject.samples.rss.push_back(static_cast<double>(sample.rssKiB));
         }
-        programStart.push_back(program.startMs);
-        programInside.push_back(program.insideMs);
-        programRss.push_back(static_cast<double>(program.rssKiB));
-        bareStart.push_back(bare.startMs);
-        bareInside.push_back(bare.insideMs);
-        bareRss.push_back(static_cast<double>(bare.rssKiB));
     }
-    const double ratio = median(programStart) / median(bareStart);
     std::printf("Start to first page drawn, median of %d alternating runs (first start, empty settings):\n",
                 runs);
     std::printf("  %-14s %9s %12s %12s\n", "", "wall ms", "in-main ms", "RSS MiB");
-    std::printf("  %-14s %9.1f %12.1f %12.1f\n", "bare Qt window", median(bareStart), median(bareInside),
-                median(bareRss) / 1024.0);
-    std::printf("  %-14s %9.1f %12.1f %12.1f\n", "vantor", median(programStart), median(programInside),
-                median(programRss) / 1024.0);
+    for (const Subject& subject : subjects) {
+        std::printf("  %-14s %9.1f %12.1f %12.1f\n", subject.name, median(subject.samples.start),
+                    median(subject.samples.inside), median(subject.samples.rss) / 1024.0);
+    }
+    const double bare = median(subjects[0].samples.start);
+    const double labelled = median(subjects[1].samples.start);
+    const double program = median(subjects[2].samples.start);
+    const double ratio = program / bare;
+    std::printf("bare window with a label / bare = %.2f (the cost of drawing any text)\n", labelled / bare);
+    std::printf("vantor / bare window with a label = %.2f\n", program / labelled);
     std::printf("vantor / bare = %.2f (goal <= 1.50): %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
     return 0;
 }

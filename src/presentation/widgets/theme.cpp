@@ -15,13 +15,13 @@ static void initVantorResources() {
 namespace vantor {
 namespace {
 
-struct TypeSpec {
+struct TypeMetrics {
     int pixelSize;
     QFont::Weight weight;
 };
 
 // Sizes follow Material 3's type scale, in logical pixels.
-TypeSpec typeSpec(TypeRole role) {
+TypeMetrics typeMetrics(TypeRole role) {
     switch (role) {
         case TypeRole::DisplaySmall:
             return {36, QFont::Normal};
@@ -100,11 +100,11 @@ Theme::Theme(QRgb seed)
     : m_palettes(TonalPalettes::fromSeed(seed)), m_colors(ColorScheme::lightFromPalettes(m_palettes)) {}
 
 QFont Theme::font(TypeRole role) const {
-    const TypeSpec spec = typeSpec(role);
+    const TypeMetrics metrics = typeMetrics(role);
     QFont font;
     font.setFamilies(fontFamilies());
-    font.setPixelSize(spec.pixelSize);
-    font.setWeight(spec.weight);
+    font.setPixelSize(metrics.pixelSize);
+    font.setWeight(metrics.weight);
     return font;
 }
 

@@ -12,6 +12,7 @@
 #include "presentation/widgets/top_bar.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,8 +146,6 @@ HomePage::HomePage(PageContext context, QWidget* parent) : Page(context, parent)
                              QString(), entry.enabled ? IconName::ArrowForward : IconName::Lock, card);
         button->setObjectName(QStringLiteral("moduleButton_") + entry.key);
         if (entry.enabled) {
-            // The forward arrow follows the label.
-            button->setLayoutDirection(Qt::RightToLeft);
             card->setInteractive(true);
             connect(card, &Card::activated, this, [this, entry] { openModule(entry); });
             connect(button, &QPushButton::clicked, this, [this, entry] { openModule(entry); });
@@ -155,9 +154,15 @@ HomePage::HomePage(PageContext context, QWidget* parent) : Page(context, parent)
             card->setEnabled(false);
             button->setEnabled(false);
         }
-        card->body()->addWidget(button, 0, Qt::AlignLeading);
+        // At the start of the card's last line, whatever the button's own direction.
+        auto* buttonRow = new QHBoxLayout;
+        buttonRow->setContentsMargins(0, 0, 0, 0);
+        buttonRow->addWidget(button);
+        buttonRow->addStretch(1);
+        card->body()->addLayout(buttonRow);
         m_cards.append(ModuleCard{entry, card, title, description, button});
     }
+    placeArrowsAfterLabels();
     layoutCards();
     auto refreshAccount = [this](bool) { redraw(); };
     this->context().auth.watch(this, refreshAccount);
@@ -194,6 +199,25 @@ void HomePage::redraw() {
 void HomePage::resizeEvent(QResizeEvent* event) {
     Page::resizeEvent(event);
     layoutCards();
+}
+
+void HomePage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        placeArrowsAfterLabels();
+    }
+    Page::changeEvent(event);
+}
+
+void HomePage::placeArrowsAfterLabels() {
+    // A button draws its icon at its leading edge; the forward arrow reads
+    // after the label, so an entry button runs against the page's direction.
+    const Qt::LayoutDirection against =
+        layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+    for (const ModuleCard& card : m_cards) {
+        if (card.entry.enabled) {
+            card.button->setLayoutDirection(against);
+        }
+    }
 }
 
 void HomePage::layoutCards() {

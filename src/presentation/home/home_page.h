@@ -55,6 +55,7 @@ public:
 protected:
     void redraw() override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct ModuleCard {
@@ -66,6 +67,7 @@ private:
     };
 
     void layoutCards();
+    void placeArrowsAfterLabels();
     void openModule(const ModuleEntry& entry);
     void chooseUserMenuAction(UserMenuAction action);
     QCoro::Task<void> signOut();

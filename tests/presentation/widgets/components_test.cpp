@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace vantor {
 namespace {
@@ -173,6 +174,17 @@ TEST(IconsTest, OnlyIconsThatPointAlongTheTextTurnRoundRightToLeft) {
     const auto draw = [](IconName name) {
         return themedIcon(name, Qt::black).pixmap(QSize(24, 24), 1.0).toImage();
     };
+    // How far apart two drawings are, in summed alpha: antialiasing of a
+    // mirrored drawing may differ from the mirrored image by a few levels.
+    const auto distance = [](const QImage& a, const QImage& b) {
+        long total = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                total += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+            }
+        }
+        return total;
+    };
     for (const auto& [name, turns] :
          {std::pair{IconName::ArrowForward, true}, std::pair{IconName::ArrowBack, true},
           std::pair{IconName::ChevronRight, true}, std::pair{IconName::Logout, false},
@@ -181,9 +193,14 @@ TEST(IconsTest, OnlyIconsThatPointAlongTheTextTurnRoundRightToLeft) {
         const QImage leftToRight = draw(name);
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         const QImage rightToLeft = draw(name);
-        EXPECT_NE(leftToRight, leftToRight.mirrored(true, false)) << "an asymmetric icon";
-        EXPECT_EQ(rightToLeft == leftToRight.mirrored(true, false), turns) << static_cast<int>(name);
-        EXPECT_EQ(rightToLeft == leftToRight, !turns) << static_cast<int>(name);
+        const QImage mirror = leftToRight.mirrored(true, false);
+        ASSERT_GT(distance(leftToRight, mirror), 1000) << "an icon that is not its own mirror image";
+        if (turns) {
+            EXPECT_LT(distance(rightToLeft, mirror) * 10, distance(rightToLeft, leftToRight))
+                << static_cast<int>(name);
+        } else {
+            EXPECT_EQ(rightToLeft, leftToRight) << static_cast<int>(name);
+        }
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }

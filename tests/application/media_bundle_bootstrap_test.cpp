@@ -107,7 +107,7 @@ TEST(MediaBundleBootstrapStateTest, Progress) {
 
 // ---- a bootstrap run against a local server ----
 
-struct ItemSpec {
+struct ServedItem {
     QString relativePath;
     qint64 servedSize;    // bytes the server sends
     qint64 declaredSize;  // the manifest's size_bytes
@@ -127,9 +127,9 @@ protected:
     }
 
     // Serves each item under /m/<relative path> and writes the manifest.
-    void serve(const QList<ItemSpec>& items, const QString& version = QStringLiteral("v1")) {
+    void serve(const QList<ServedItem>& items, const QString& version = QStringLiteral("v1")) {
         Json list = Json::array();
-        for (const ItemSpec& item : items) {
+        for (const ServedItem& item : items) {
             HttpTestServer::Route route;
             route.bodySize = item.servedSize;
             server.setRoute("/m/" + item.relativePath, route);
@@ -493,13 +493,13 @@ TEST_F(BootstrapRunTest, RetryContinuesFromWhatIsPresent) {
 // Qt opens at most six connections to one host per access manager; the run
 // must still reach the controller's ceiling of fourteen, and never exceed it.
 TEST_F(BootstrapRunTest, ParallelDownloadsFollowTheLimitPastSixConnections) {
-    QList<ItemSpec> items;
+    QList<ServedItem> items;
     for (int i = 1; i <= 90; ++i) {
         items.append({QStringLiteral("listening/test9/q%1/audio/a.mp3").arg(i, 2, 10, QLatin1Char('0')),
                       32768, 32768});
     }
     serve(items);
-    for (const ItemSpec& item : items) {
+    for (const ServedItem& item : items) {
         // Two 16 KiB pieces 60 ms apart: short downloads that overlap.
         server.setRoute("/m/" + item.relativePath, {.bodySize = 32768, .chunkDelayMs = 60});
     }

@@ -66,16 +66,16 @@ TEST(PictureGeneratorTest, SceneDescriptionsMapToTheDrawingVocabulary) {
          {}},
     };
     for (const Case& c : cases) {
-        const SceneSpec spec = parseScene(Json::parse(c.scene));
-        EXPECT_EQ(spec.setting.toStdString(), c.setting) << c.scene;
-        ASSERT_EQ(spec.people.size(), c.people.size()) << c.scene;
+        const SceneDescription parsed = parseScene(Json::parse(c.scene));
+        EXPECT_EQ(parsed.setting.toStdString(), c.setting) << c.scene;
+        ASSERT_EQ(parsed.people.size(), c.people.size()) << c.scene;
         for (std::size_t i = 0; i < c.people.size(); ++i) {
             const auto [female, child, staff] = c.people[i];
-            EXPECT_EQ(spec.people[i].female, female) << c.scene << " person " << i;
-            EXPECT_EQ(spec.people[i].child, child) << c.scene << " person " << i;
-            EXPECT_EQ(spec.people[i].staff, staff) << c.scene << " person " << i;
+            EXPECT_EQ(parsed.people[i].female, female) << c.scene << " person " << i;
+            EXPECT_EQ(parsed.people[i].child, child) << c.scene << " person " << i;
+            EXPECT_EQ(parsed.people[i].staff, staff) << c.scene << " person " << i;
         }
-        EXPECT_EQ(spec.objects, c.objects) << c.scene;
+        EXPECT_EQ(parsed.objects, c.objects) << c.scene;
     }
 }
 

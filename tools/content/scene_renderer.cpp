@@ -274,7 +274,7 @@ struct Look {
     QColor bottom;
 };
 
-Look lookFor(const SceneSpec::Person& person, int index) {
+Look lookFor(const SceneDescription::Person& person, int index) {
     static const QColor skins[] = {QColor(0xF1, 0xC2, 0x9C), QColor(0xD9, 0xA0, 0x77),
                                    QColor(0xA8, 0x6B, 0x45), QColor(0xF5, 0xD0, 0xB3),
                                    QColor(0x7C, 0x4E, 0x32)};
@@ -299,8 +299,8 @@ Look lookFor(const SceneSpec::Person& person, int index) {
     return look;
 }
 
-void drawPerson(QPainter& p, const SceneSpec::Person& person, const Look& look, QPointF feet, qreal height,
-                const QString& setting) {
+void drawPerson(QPainter& p, const SceneDescription::Person& person, const Look& look, QPointF feet,
+                qreal height, const QString& setting) {
     const qreal s = height / 260.0;
     p.save();
     p.translate(feet);
@@ -1026,8 +1026,8 @@ Stage drawSetting(QPainter& p, const QString& setting, bool hasStaff) {
 
 }  // namespace
 
-SceneSpec parseScene(const Json& scene) {
-    SceneSpec spec;
+SceneDescription parseScene(const Json& scene) {
+    SceneDescription parsed;
     QStringList allTexts;
     collectTexts(scene, allTexts);
     const QString all = allTexts.join(QLatin1Char(' '));
@@ -1039,12 +1039,12 @@ SceneSpec parseScene(const Json& scene) {
                          : Json(),
                      settingTexts);
     }
-    spec.setting = settingFor(settingTexts.join(QLatin1Char(' ')));
-    if (spec.setting.isEmpty()) {
-        spec.setting = settingFor(all);
+    parsed.setting = settingFor(settingTexts.join(QLatin1Char(' ')));
+    if (parsed.setting.isEmpty()) {
+        parsed.setting = settingFor(all);
     }
-    if (spec.setting.isEmpty()) {
-        spec.setting = QStringLiteral("room");
+    if (parsed.setting.isEmpty()) {
+        parsed.setting = QStringLiteral("room");
     }
 
     QStringList peopleTexts;
@@ -1069,7 +1069,7 @@ SceneSpec parseScene(const Json& scene) {
         peopleTexts << QStringLiteral("une personne");
     }
     for (int i = 0; i < peopleTexts.size() && i < 4; ++i) {
-        SceneSpec::Person person;
+        SceneDescription::Person person;
         person.description = peopleTexts[i];
         const QStringList ws = words(peopleTexts[i]);
         person.female = std::any_of(std::begin(kFemaleWords), std::end(kFemaleWords),
@@ -1079,26 +1079,26 @@ SceneSpec parseScene(const Json& scene) {
         person.staff = std::any_of(std::begin(kStaffWords), std::end(kStaffWords),
                                    [&](const char* w) { return matchesWord(ws, w); });
         person.held = iconFor(peopleTexts[i]);
-        spec.people.push_back(person);
+        parsed.people.push_back(person);
     }
     for (const QString& text : objectTexts) {
         const QString name = iconFor(text);
-        const bool held = std::any_of(spec.people.begin(), spec.people.end(),
-                                      [&](const SceneSpec::Person& p) { return p.held == name; });
-        if (!name.isEmpty() && !held && !spec.objects.contains(name)) {
-            spec.objects << name;
+        const bool held = std::any_of(parsed.people.begin(), parsed.people.end(),
+                                      [&](const SceneDescription::Person& p) { return p.held == name; });
+        if (!name.isEmpty() && !held && !parsed.objects.contains(name)) {
+            parsed.objects << name;
         }
     }
-    return spec;
+    return parsed;
 }
 
-QImage renderScene(const SceneSpec& scene) {
+QImage renderScene(const SceneDescription& scene) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const bool hasStaff = std::any_of(scene.people.begin(), scene.people.end(),
-                                      [](const SceneSpec::Person& person) { return person.staff; });
+                                      [](const SceneDescription::Person& person) { return person.staff; });
     const Stage stage = drawSetting(p, scene.setting, hasStaff);
 
     // Objects nobody holds: vehicles and luggage stand on the floor; small
@@ -1114,9 +1114,9 @@ QImage renderScene(const SceneSpec& scene) {
             (standsOnFloor(icon) ? onFloor : onTop) << icon;
         }
     }
-    std::vector<SceneSpec::Person> people = scene.people;
+    std::vector<SceneDescription::Person> people = scene.people;
     if (!stage.counter && !stage.table) {
-        for (SceneSpec::Person& person : people) {
+        for (SceneDescription::Person& person : people) {
             if (person.held.isEmpty() && !person.staff && !onTop.isEmpty() && isOutdoors(scene.setting)) {
                 person.held = onTop.takeFirst();
             }
@@ -1129,8 +1129,8 @@ QImage renderScene(const SceneSpec& scene) {
     for (int i = 0; i < int(people.size()); ++i) {
         (stage.counter && people[i].staff ? staff : others).push_back(i);
     }
-    auto heightOf = [](const SceneSpec::Person& person) { return person.child ? 175.0 : 265.0; };
-    auto drawHeld = [&](const SceneSpec::Person& person, QPointF feet, qreal height) {
+    auto heightOf = [](const SceneDescription::Person& person) { return person.child ? 175.0 : 265.0; };
+    auto drawHeld = [&](const SceneDescription::Person& person, QPointF feet, qreal height) {
         if (person.held.isEmpty()) {
             return;
         }

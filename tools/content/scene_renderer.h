@@ -10,7 +10,7 @@ namespace vantor::content {
 // What a scene description asks for, reduced to the vocabulary the painter
 // knows: one setting, the people (staff or customer, woman, man or child) and
 // the objects.
-struct SceneSpec {
+struct SceneDescription {
     struct Person {
         QString description;
         bool female = false;
@@ -27,9 +27,9 @@ struct SceneSpec {
 // Reads a listening question's scene description: an object with "setting"
 // (or "place"), "people" and "objects" (texts or objects with a
 // "description"), or a free text. Words are matched in French and English.
-SceneSpec parseScene(const Json& scene);
+SceneDescription parseScene(const Json& scene);
 
 // Draws the scene as a clean flat illustration, without any text in it.
-QImage renderScene(const SceneSpec& scene);
+QImage renderScene(const SceneDescription& scene);
 
 }  // namespace vantor::content

@@ -67,18 +67,37 @@ TEST(HomePageTest, OneColumnBelow1024TwoFrom1024) {
     }
 }
 
-TEST(HomePageTest, ChoosingEspanolRetitlesPageAndWindowAtOnce) {
+// The whole root in a window, starting in `language`, as the program runs it.
+struct RootedHome {
+    explicit RootedHome(const char* language) : providers(test::shellEnvironment(dir)) {
+        providers.userPreferencesProvider->hydrate(
+            providers.userPreferencesProvider->state().copyWith(QString::fromLatin1(language)));
+        root = std::make_unique<VantorApp>(providers, auth, &sync);
+        root->resize(1280, 800);
+        root->show();
+    }
+
+    // The home page once the root shows its routed pages, or null.
+    HomePage* page() {
+        if (!waitUntil([&] { return root->showsRoutedPages(); })) {
+            return nullptr;
+        }
+        return qobject_cast<HomePage*>(root->router()->currentPage());
+    }
+
     QTemporaryDir dir;
-    Providers providers(test::shellEnvironment(dir));
-    providers.userPreferencesProvider->hydrate(providers.userPreferencesProvider->state().copyWith("zh"));
+    Providers providers;
     test::CountingSync sync;
     NoCloudAuthGate auth;
-    VantorApp root(providers, auth, &sync);
-    root.resize(1280, 800);
-    root.show();
-    ASSERT_TRUE(waitUntil([&] { return root.showsRoutedPages(); }));
-    auto* page = qobject_cast<HomePage*>(root.router()->currentPage());
+    std::unique_ptr<VantorApp> root;
+};
+
+TEST(HomePageTest, ChoosingEspanolRetitlesPageAndWindowAtOnce) {
+    RootedHome home("zh");
+    HomePage* page = home.page();
     ASSERT_NE(page, nullptr);
+    const VantorApp& root = *home.root;
+    Providers& providers = home.providers;
     auto* title = page->findChild<QLabel*>("pageTitle");
     auto* select = page->findChild<QComboBox*>("displayLanguageSelect");
     EXPECT_EQ(title->text(), QString::fromUtf8("学习模块"));
@@ -100,16 +119,8 @@ TEST(HomePageTest, ChoosingEspanolRetitlesPageAndWindowAtOnce) {
 }
 
 TEST(HomePageTest, ArabicLaysThePageOutRightToLeftAndBack) {
-    QTemporaryDir dir;
-    Providers providers(test::shellEnvironment(dir));
-    providers.userPreferencesProvider->hydrate(providers.userPreferencesProvider->state().copyWith("en"));
-    test::CountingSync sync;
-    NoCloudAuthGate auth;
-    VantorApp root(providers, auth, &sync);
-    root.resize(1280, 800);
-    root.show();
-    ASSERT_TRUE(waitUntil([&] { return root.showsRoutedPages(); }));
-    auto* page = qobject_cast<HomePage*>(root.router()->currentPage());
+    RootedHome home("en");
+    HomePage* page = home.page();
     ASSERT_NE(page, nullptr);
     auto* title = page->findChild<QLabel*>("pageTitle");
     auto* select = page->findChild<QComboBox*>("displayLanguageSelect");
